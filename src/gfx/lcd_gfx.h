@@ -1,0 +1,2 @@
+// Drawing primitives.
+#pragma once

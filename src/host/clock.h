@@ -1,0 +1,19 @@
+// Firmware clock: millisecond count, the 5 ms and 100 ms callbacks and the protocol timer.
+#pragma once
+
+#include <stdint.h>
+
+void CLOCK_Init(void);
+uint32_t CLOCK_getms(void);
+void CLOCK_SetMsecCallback(int index, uint32_t period_ms);
+void CLOCK_ClearMsecCallback(int index);
+// Arms the protocol timer: callback runs delay ms from now in the tick context; a non-zero result
+// is the delay to its next run, counted from the previous deadline; 0 runs it again next tick.
+void CLOCK_StartTimer(uint32_t delay, uint16_t (*callback)(void));
+void CLOCK_StopTimer(void);
+void CLOCK_StartWatchdog(void);
+void CLOCK_ResetWatchdog(void);
+// One turn of a busy-wait loop in the main context.
+void CLOCK_BusyWait(void);
+// True while the tick context runs (the code called by ALARMhandler).
+int CLOCK_InTick(void);

@@ -1,0 +1,361 @@
+// The headless backend: virtual clock, scripted input and observers; the firmware runs as a
+// coroutine on its own stack, so that its main loop (which never returns) hands control back to
+// the driver whenever virtual time reaches the point the driver asked for.
+#include "host/headless.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <ucontext.h>
+
+#include "core/misc.h"
+#include "host/fs.h"
+#include "host/headless_reset.h"
+#include "host/host.h"
+#include "host/lcd.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#define HEADLESS_ASAN 1
+#endif
+
+namespace {
+constexpr uint32_t FIRST_TICK_MS = 100;
+constexpr int MAX_PENDING_KEYS = 64;
+constexpr int MAX_FRAME = 1024;
+
+struct KeyEvent {
+    SimKey key;
+    bool down;
+};
+
+struct Headless {
+    char card[4096];
+    uint32_t now;       // virtual milliseconds
+    uint32_t deadline;  // the driver gets control back when now reaches it
+    bool ticking;
+    uint32_t next_tick;
+    bool woken;
+    bool started;
+    bool ended;
+    int exit_code;
+    KeyEvent keys[MAX_PENDING_KEYS];
+    int key_count;
+    void (*bus_observer)(const SimBusFrame &, void *);
+    void *bus_context;
+    void (*tone_observer)(const SimTone &, void *);
+    void *tone_context;
+    int frame_module;  // -1: no chip selected
+    int frame_length;
+    uint8_t frame[MAX_FRAME];
+};
+Headless sim;
+
+ucontext_t driver_context;
+ucontext_t firmware_context;
+#if HEADLESS_ASAN
+const void *driver_stack_bottom;
+size_t driver_stack_size;
+#endif
+
+void enter_firmware() {
+#if HEADLESS_ASAN
+    void *fake_stack = nullptr;
+    size_t size;
+    void *stack = headless_fiber_stack(&size);
+    __sanitizer_start_switch_fiber(&fake_stack, stack, size);
+#endif
+    swapcontext(&driver_context, &firmware_context);
+#if HEADLESS_ASAN
+    __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+#endif
+}
+
+void leave_firmware(bool for_good) {
+#if HEADLESS_ASAN
+    void *fake_stack = nullptr;
+    __sanitizer_start_switch_fiber(for_good ? nullptr : &fake_stack, driver_stack_bottom, driver_stack_size);
+#else
+    (void)for_good;
+#endif
+    swapcontext(&firmware_context, &driver_context);
+#if HEADLESS_ASAN
+    __sanitizer_finish_switch_fiber(fake_stack, &driver_stack_bottom, &driver_stack_size);
+#endif
+}
+
+void firmware_entry() {
+#if HEADLESS_ASAN
+    __sanitizer_finish_switch_fiber(nullptr, &driver_stack_bottom, &driver_stack_size);
+#endif
+    firmware_main();
+}
+
+// Hands control to the driver until it asks for more time.
+void yield_to_driver() {
+    while (sim.now == sim.deadline && !sim.ended) leave_firmware(false);
+}
+
+// One millisecond of virtual time, with the tick when it is due.
+void pass_ms() {
+    sim.now++;
+    if (sim.ticking && static_cast<int32_t>(sim.now - sim.next_tick) >= 0) {
+        sim.next_tick = sim.now + 1;
+        ALARMhandler();
+    }
+}
+
+bool dispatch_keys() {
+    if (!sim.key_count) return false;
+    for (int i = 0; i < sim.key_count; i++) {
+        const KeyEvent &e = sim.keys[i];
+        if (e.down)
+            HOST_KeyDown(e.key.text, e.key.keycode, e.key.shift);
+        else
+            HOST_KeyUp(e.key.text, e.key.keycode, e.key.shift);
+    }
+    sim.key_count = 0;
+    return true;
+}
+
+void queue_key(const SimKey &key, bool down) {
+    if (sim.key_count == MAX_PENDING_KEYS) dispatch_keys();  // the firmware would have seen them long ago
+    sim.keys[sim.key_count++] = {key, down};
+}
+
+void end_frame() {
+    if (sim.frame_length && sim.bus_observer) {
+        const SimBusFrame f{sim.now, sim.frame_module, sim.frame_length, sim.frame};
+        sim.bus_observer(f, sim.bus_context);
+    }
+    sim.frame_length = 0;
+}
+
+struct NamedKey {
+    const char *name;
+    SimKey key;
+};
+constexpr NamedKey named_keys[] = {
+    {"Left", {"", HOST_KEY_LEFT, 0}},     {"Right", {"", HOST_KEY_RIGHT, 0}},
+    {"Up", {"", HOST_KEY_UP, 0}},         {"Down", {"", HOST_KEY_DOWN, 0}},
+    {"Return", {"\r", HOST_KEY_RETURN, 0}}, {"Escape", {"\033", HOST_KEY_ESCAPE, 0}},
+    {"\\", {"\\", '\\', 0}},              {"'", {"'", '\'', 0}},
+    {",", {",", ',', 0}},
+};
+constexpr char plain_keys[] = "qawsedrftgyhzxcvbnm";
+constexpr char trim_keys[] = "AQDESWFR";
+
+// PNG of the screen: 1-bit grey, one stored deflate block.
+void put_be32(FILE *f, uint32_t v) {
+    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                          static_cast<uint8_t>(v)};
+    fwrite(b, 1, 4, f);
+}
+
+void put_chunk(FILE *f, const char *type, const uint8_t *data, uint32_t len) {
+    static uint8_t buf[2048];
+    memcpy(buf, type, 4);
+    memcpy(buf + 4, data, len);
+    put_be32(f, len);
+    fwrite(buf, 1, len + 4, f);
+    put_be32(f, Crc(buf, len + 4));
+}
+
+bool write_png(FILE *f, const uint8_t *fb) {
+    constexpr int ROW = 1 + HOST_LCD_WIDTH / 8;
+    constexpr int RAW = ROW * HOST_LCD_HEIGHT;
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    fwrite(signature, 1, 8, f);
+    uint8_t ihdr[13] = {0, 0, 0, HOST_LCD_WIDTH, 0, 0, 0, HOST_LCD_HEIGHT, 1, 0, 0, 0, 0};
+    put_chunk(f, "IHDR", ihdr, sizeof ihdr);
+    uint8_t z[2 + 5 + RAW + 4];
+    uint8_t *raw = z + 7;
+    memset(raw, 0, RAW);
+    for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
+        for (int x = 0; x < HOST_LCD_WIDTH; x++) {
+            const bool ink = fb[(y * HOST_LCD_WIDTH + x) * 3] == HOST_INK;
+            if (!ink) raw[y * ROW + 1 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+    }
+    z[0] = 0x78;
+    z[1] = 0x01;
+    z[2] = 0x01;
+    z[3] = RAW & 0xff;
+    z[4] = RAW >> 8;
+    z[5] = static_cast<uint8_t>(~RAW & 0xff);
+    z[6] = static_cast<uint8_t>((~RAW >> 8) & 0xff);
+    uint32_t a = 1, b = 0;
+    for (int i = 0; i < RAW; i++) {
+        a = (a + raw[i]) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t adler = (b << 16) | a;
+    for (int i = 0; i < 4; i++) z[7 + RAW + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+    put_chunk(f, "IDAT", z, sizeof z);
+    put_chunk(f, "IEND", nullptr, 0);
+    return !ferror(f);
+}
+
+bool write_pbm(FILE *f, const uint8_t *fb) {
+    fprintf(f, "P1\n%d %d\n", HOST_LCD_WIDTH, HOST_LCD_HEIGHT);
+    for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
+        for (int x = 0; x < HOST_LCD_WIDTH; x++) fputc(fb[(y * HOST_LCD_WIDTH + x) * 3] == HOST_INK ? '1' : '0', f);
+        fputc('\n', f);
+    }
+    return !ferror(f);
+}
+}  // namespace
+
+// ---- Backend operations ------------------------------------------------------------------------
+
+int HOST_ClockStart(void) {
+    sim.ticking = true;
+    sim.next_tick = sim.now + FIRST_TICK_MS;
+    return 1;
+}
+
+uint32_t HOST_NowMs(void) { return sim.now; }
+
+void HOST_Spin(void) {
+    yield_to_driver();
+    pass_ms();
+}
+
+void HOST_SleepUs(uint32_t) {}
+
+void HOST_WindowOpen(void) { dispatch_keys(); }
+
+void HOST_Wait(unsigned max_ms) {
+    for (unsigned elapsed = 0;;) {
+        if (dispatch_keys()) return;
+        if (sim.woken) {
+            sim.woken = false;
+            return;
+        }
+        if (elapsed == max_ms) return;
+        if (sim.now == sim.deadline) {
+            yield_to_driver();
+            continue;
+        }
+        pass_ms();
+        elapsed++;
+    }
+}
+
+void HOST_Dispatch(void) { dispatch_keys(); }
+
+void HOST_Repaint(void) { dispatch_keys(); }
+
+void HOST_Wake(void) { sim.woken = true; }
+
+// There is nobody to ask: the close box is never pressed headless.
+int HOST_Choice(const char *, const char *, const char *) { return 1; }
+
+void HOST_Exit(int code) {
+    sim.ended = true;
+    sim.exit_code = code;
+    leave_firmware(true);
+    abort();  // an ended run is never resumed
+}
+
+const char *HOST_CardPath(void) { return sim.card; }
+
+void HOST_OnBusSelect(int module, int selected) {
+    end_frame();
+    sim.frame_module = selected ? module : -1;
+}
+
+void HOST_OnBusByte(uint8_t byte) {
+    if (sim.frame_length == MAX_FRAME) end_frame();
+    sim.frame[sim.frame_length++] = byte;
+}
+
+void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
+    if (sim.tone_observer) sim.tone_observer(SimTone{sim.now, frequency, ms, volume}, sim.tone_context);
+}
+
+// ---- Driver interface --------------------------------------------------------------------------
+
+void SIM_Reset(void) {
+    FS_CloseDir();
+    headless_restore_data();
+#if HEADLESS_ASAN
+    size_t size;
+    void *stack = headless_fiber_stack(&size);
+    __asan_unpoison_memory_region(stack, size);
+#endif
+}
+
+void SIM_Boot(const char *card_dir, uint32_t clock_origin) {
+    SIM_Reset();
+    strlcpy(sim.card, card_dir, sizeof sim.card);
+    sim.now = clock_origin;
+    sim.deadline = clock_origin;
+    sim.frame_module = -1;
+    size_t size;
+    void *stack = headless_fiber_stack(&size);
+    getcontext(&firmware_context);
+    firmware_context.uc_stack.ss_sp = stack;
+    firmware_context.uc_stack.ss_size = size;
+    firmware_context.uc_link = nullptr;
+    makecontext(&firmware_context, firmware_entry, 0);
+}
+
+void SIM_Run(uint32_t ms) {
+    if (sim.ended) return;
+    sim.deadline = sim.now + ms;
+    if (!sim.started) sim.started = true;
+    enter_firmware();
+}
+
+int SIM_RunUntilExit(uint32_t max_ms) {
+    const uint32_t end = sim.now + max_ms;
+    while (!sim.ended && sim.now != end) SIM_Run(end - sim.now > 100 ? 100 : end - sim.now);
+    return sim.ended;
+}
+
+int SIM_Ended(void) { return sim.ended; }
+int SIM_ExitCode(void) { return sim.exit_code; }
+uint32_t SIM_Now(void) { return sim.now; }
+
+int SIM_ParseKey(const char *name, SimKey *key) {
+    for (const NamedKey &k : named_keys) {
+        if (strcmp(name, k.name) == 0) {
+            *key = k.key;
+            return 1;
+        }
+    }
+    if (name[0] && !name[1] && strchr(plain_keys, name[0])) {
+        *key = SimKey{{name[0], 0}, name[0], 0};
+        return 1;
+    }
+    if (strncmp(name, "Shift+", 6) == 0 && name[6] && !name[7] && strchr(trim_keys, name[6])) {
+        *key = SimKey{{name[6], 0}, name[6] + 32, 1};
+        return 1;
+    }
+    return 0;
+}
+
+void SIM_KeyDown(const SimKey &key) { queue_key(key, true); }
+void SIM_KeyUp(const SimKey &key) { queue_key(key, false); }
+
+void SIM_SetBusObserver(void (*observer)(const SimBusFrame &, void *), void *context) {
+    sim.bus_observer = observer;
+    sim.bus_context = context;
+}
+
+void SIM_SetToneObserver(void (*observer)(const SimTone &, void *), void *context) {
+    sim.tone_observer = observer;
+    sim.tone_context = context;
+}
+
+int SIM_WriteScreen(const char *path) {
+    FILE *f = fopen(path, "wb");
+    if (!f) return 0;
+    const size_t n = strlen(path);
+    const bool pbm = n >= 4 && strcmp(path + n - 4, ".pbm") == 0;
+    bool ok = pbm ? write_pbm(f, HOST_Framebuffer()) : write_png(f, HOST_Framebuffer());
+    ok = (fclose(f) == 0) && ok;
+    return ok ? 1 : 0;
+}

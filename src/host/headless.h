@@ -1,0 +1,53 @@
+// The headless backend: the whole firmware on a virtual millisecond clock, driven step by step by
+// a test or the scenario runner. Runs are deterministic: the same card and the same calls give
+// the same results.
+#pragma once
+
+#include <stdint.h>
+
+// Puts every static record of the firmware back to its state at program load, as a power-on
+// reset does on the transmitter. Nothing of an earlier run survives.
+void SIM_Reset(void);
+// Resets, then prepares a run on the card directory (the one that holds tx.ini; a directory that
+// does not exist means a missing card). The virtual clock starts at clock_origin. The firmware
+// starts with the first SIM_Run.
+void SIM_Boot(const char *card_dir, uint32_t clock_origin = 0);
+// Runs the firmware until ms of virtual time have passed or it has ended.
+void SIM_Run(uint32_t ms);
+// Runs until the firmware ends or max_ms have passed; returns 1 when it ended.
+int SIM_RunUntilExit(uint32_t max_ms);
+int SIM_Ended(void);
+int SIM_ExitCode(void);
+uint32_t SIM_Now(void);
+
+// A key of the window's key map, by name: a lower-case stick or switch key ("a", ","), "Shift+A"
+// for a trim button, "Left" "Right" "Up" "Down" "Return" "Escape", "\" or "'" for power.
+struct SimKey {
+    char text[4];
+    int keycode;
+    int shift;
+};
+int SIM_ParseKey(const char *name, SimKey *key);  // 1 when the name is a key of the map
+// The key goes down or up; the firmware sees it at its next toolkit dispatch.
+void SIM_KeyDown(const SimKey &key);
+void SIM_KeyUp(const SimKey &key);
+
+// Observers, called as things happen (also from the tick); null to stop observing.
+struct SimBusFrame {
+    uint32_t time_ms;
+    int module;  // -1 for bytes sent with no chip selected
+    int length;
+    const uint8_t *bytes;
+};
+void SIM_SetBusObserver(void (*observer)(const SimBusFrame &frame, void *context), void *context);
+struct SimTone {
+    uint32_t time_ms;
+    uint16_t frequency;
+    uint16_t ms;
+    uint8_t volume;
+};
+void SIM_SetToneObserver(void (*observer)(const SimTone &tone, void *context), void *context);
+
+// Writes the screen as a plain PBM (P1) or, for any other name, a PNG; ink is black. Returns 1 on
+// success.
+int SIM_WriteScreen(const char *path);

@@ -1,0 +1,86 @@
+// The seam between the firmware and what runs it.
+//
+// Two backends implement the HOST_ operations below: the window program (FLTK window, a real 1 ms
+// tick, audio) and the headless one (virtual millisecond clock, scripted input), used by the tests
+// and the scenario runner. The firmware and the shared host code (clock, LCD, keys, inputs, card,
+// stubs) are the same in both; only the backends touch the toolkit, the audio library or the
+// operating system's threads and timers.
+#pragma once
+
+#include <stdint.h>
+
+// ---- Provided by each backend ----------------------------------------------------------------
+
+// Starts the 1 ms tick: ALARMhandler() first 100 ms from now, then every millisecond, never
+// concurrently with main-context code. Returns 0 when the tick cannot be created.
+int HOST_ClockStart(void);
+// Millisecond count of the firmware clock (wraps at 2^32).
+uint32_t HOST_NowMs(void);
+// One turn of a main-context busy-wait. The window program just spins (the tick interrupts it);
+// the headless backend lets one millisecond of virtual time pass.
+void HOST_Spin(void);
+// A short wait inside firmware code (also in the tick context). Virtual time does not pass.
+void HOST_SleepUs(uint32_t us);
+
+// Builds and shows the window (no window when headless).
+void HOST_WindowOpen(void);
+// The toolkit wait: returns after the first batch of input events, after a wake-up from the tick
+// context, or after max_ms.
+void HOST_Wait(unsigned max_ms);
+// Dispatches pending input events without waiting.
+void HOST_Dispatch(void);
+// Repaints the LCD view from the framebuffer (and dispatches pending events).
+void HOST_Repaint(void);
+// Wakes HOST_Wait early. Callable from the tick context: takes no lock and allocates nothing.
+void HOST_Wake(void);
+// Asks the user to choose one of two buttons; returns 0 or 1.
+int HOST_Choice(const char *message, const char *button0, const char *button1);
+// Ends the program with the exit code. Main context only.
+[[noreturn]] void HOST_Exit(int code);
+
+// Root of the memory card, relative to the working directory or absolute.
+const char *HOST_CardPath(void);
+
+// Observers of what the emulated hardware does. The window program ignores them; the headless
+// backend records them for tests and the runner. Callable from the tick context.
+void HOST_OnBusSelect(int module, int selected);  // chip select of radio module goes low (1) or high (0)
+void HOST_OnBusByte(uint8_t byte);                // one byte clocked out on the radio bus
+void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume);  // the buzzer starts a tone
+
+// ---- Provided by the shared host code, used by the backends ------------------------------------
+
+enum : int {
+    HOST_LCD_WIDTH = 128,
+    HOST_LCD_HEIGHT = 64,
+    HOST_INK = 0x00,         // framebuffer byte of a set pixel
+    HOST_BACKGROUND = 0xAA,  // framebuffer byte of a clear pixel
+};
+
+// 128 x 64 pixels, 3 bytes (R, G, B) each, rows top to bottom.
+const uint8_t *HOST_Framebuffer(void);
+
+// A key went down or up. text is the key's text (may be empty), keycode the toolkit key code
+// (letters as lower-case ASCII, Left 0xff51, Up 0xff52, Right 0xff53, Down 0xff54,
+// Escape 0xff1b, Return 0xff0d), shift whether Shift is held. Returns 1 when the key means
+// something to the transmitter.
+int HOST_KeyDown(const char *text, int keycode, int shift);
+void HOST_KeyUp(const char *text, int keycode, int shift);
+
+// Toolkit key codes the key map uses.
+enum : int {
+    HOST_KEY_LEFT = 0xff51,
+    HOST_KEY_UP = 0xff52,
+    HOST_KEY_RIGHT = 0xff53,
+    HOST_KEY_DOWN = 0xff54,
+    HOST_KEY_ESCAPE = 0xff1b,
+    HOST_KEY_RETURN = 0xff0d,
+};
+
+// The firmware's program entry (start-up, then the main loop; never returns).
+[[noreturn]] void firmware_main(void);
+// The window's close box.
+void close_window(void);
+// One tick of the clock (the tick context's work).
+void ALARMhandler(void);
+// Services the main context owes the tick context (tones it asked for); called by PWR_Sleep.
+void SOUND_Service(void);

@@ -1,0 +1,171 @@
+#include "host/lcd.h"
+
+#include <string.h>
+
+#include "host/inputs.h"
+#include "host/power.h"
+
+HostGui gui;
+
+namespace {
+// Set when the framebuffer changed since the last repaint.
+uint8_t changed;
+
+// Button key codes; the index is the button's bit. Trim buttons are Shift + letter.
+constexpr uint16_t keymap[] = {
+    'A', 'Q', 'D', 'E', 'S', 'W', 'F', 'R',
+    HOST_KEY_LEFT, HOST_KEY_RIGHT, HOST_KEY_DOWN, HOST_KEY_UP, 13, HOST_KEY_ESCAPE,
+    0,
+};
+
+struct AnalogKeys {
+    char plus, minus;
+    HostAnalog axis;
+};
+constexpr AnalogKeys analog_keys[] = {
+    {'q', 'a', ANALOG_LEFT_V},  {'w', 's', ANALOG_LEFT_H}, {'e', 'd', ANALOG_RIGHT_V},
+    {'r', 'f', ANALOG_RIGHT_H}, {'t', 'g', ANALOG_KNOB1},  {'y', 'h', ANALOG_KNOB2},
+};
+constexpr char switch_keys[SWKEY_COUNT + 1] = "zxcvbnm,";
+
+int get_button(int key, int shift) {
+    if (shift && key > 96) key -= 32;
+    for (int i = 0; keymap[i]; i++)
+        if (keymap[i] == key) return i;
+    return -1;
+}
+
+int find_button(const char *text, int keycode, int shift) {
+    int b = -1;
+    if (text && text[0]) b = get_button(static_cast<unsigned char>(text[0]), shift);
+    if (b < 0) b = get_button(keycode, shift);
+    return b;
+}
+
+bool is_power_text(const char *text) {
+    return text && (strcmp(text, "\\") == 0 || strcmp(text, "'") == 0);
+}
+
+void set_ink(int x, int y, uint16_t color) {
+    uint8_t *p = &gui.framebuffer[(y * HOST_LCD_WIDTH + x) * 3];
+    const uint8_t v = color ? HOST_INK : HOST_BACKGROUND;
+    p[0] = p[1] = p[2] = v;
+}
+}  // namespace
+
+const uint8_t *HOST_Framebuffer(void) { return gui.framebuffer; }
+
+void LCD_Init(void) {
+    memset(&gui, 0, sizeof gui);
+    changed = 0;
+    HOST_WindowOpen();
+    gui.sticks_pending = 1;
+}
+
+void LCD_Clear(uint16_t /*color*/) {
+    memset(gui.framebuffer, HOST_BACKGROUND, sizeof gui.framebuffer);
+    changed = 1;
+}
+
+void LCD_DrawStart(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint8_t dir) {
+    gui.win_x0 = x0;
+    gui.win_x1 = x1;
+    gui.win_y0 = y0;
+    gui.win_y1 = y1;
+    gui.cur_x = x0;
+    if (dir == DRAW_NWSE) {
+        gui.cur_y = y0;
+        gui.row_step = 1;
+    } else if (dir == DRAW_SWNE) {
+        gui.cur_y = y1;
+        gui.row_step = -1;
+    }
+    HOST_Dispatch();
+}
+
+void LCD_DrawPixel(uint16_t color) {
+    if (gui.cur_x < HOST_LCD_WIDTH && gui.cur_y < HOST_LCD_HEIGHT) set_ink(gui.cur_x, gui.cur_y, color);
+    gui.cur_x++;
+    if (gui.cur_x > gui.win_x1) {
+        gui.cur_x = gui.win_x0;
+        gui.cur_y = static_cast<uint16_t>(gui.cur_y + gui.row_step);
+    }
+}
+
+void LCD_DrawPixelXY(uint16_t x, uint16_t y, uint16_t color) {
+    gui.win_x0 = x;
+    gui.cur_x = x;
+    gui.cur_y = y;
+    LCD_DrawPixel(color);
+}
+
+void LCD_DrawStop(void) { changed = 1; }
+
+void LCD_ForceUpdate(void) {
+    if (!changed) return;
+    changed = 0;
+    HOST_Repaint();
+}
+
+void LCD_PlaceSticksIfPending(void) {
+    if (!gui.sticks_pending) return;
+    gui.sticks_pending = 0;
+    set_stick_positions();
+}
+
+int32_t LCD_AnalogPosition(HostAnalog axis) { return __atomic_load_n(&gui.analog[axis], __ATOMIC_RELAXED); }
+
+int32_t LCD_SwitchCounter(HostSwitchKey key) { return __atomic_load_n(&gui.switches[key], __ATOMIC_RELAXED); }
+
+void LCD_SetAnalogPosition(HostAnalog axis, int32_t position) {
+    if (position < 0) position = 0;
+    if (position > ANALOG_MAX) position = ANALOG_MAX;
+    __atomic_store_n(&gui.analog[axis], position, __ATOMIC_RELAXED);
+}
+
+int HOST_KeyDown(const char *text, int keycode, int shift) {
+    const int b = find_button(text, keycode, shift);
+    if (b >= 0) {
+        __atomic_or_fetch(&gui.button_bits, 1u << b, __ATOMIC_RELAXED);
+        return 1;
+    }
+    if (is_power_text(text) || keycode == '\'' || keycode == '\\') {
+        gui.power_pressed = 1;
+        return 1;
+    }
+    for (const AnalogKeys &k : analog_keys) {
+        if (keycode == k.plus || keycode == k.minus) {
+            LCD_SetAnalogPosition(k.axis, LCD_AnalogPosition(k.axis) + (keycode == k.plus ? 1 : -1));
+            return 1;
+        }
+    }
+    for (int i = 0; i < SWKEY_COUNT; i++) {
+        if (keycode == switch_keys[i]) {
+            __atomic_store_n(&gui.switches[i], (gui.switches[i] + 1) % SWITCH_STEPS, __ATOMIC_RELAXED);
+            return 1;
+        }
+    }
+    HOST_KeyUp(text, keycode, shift);  // any other key counts as a release
+    return 0;
+}
+
+void HOST_KeyUp(const char *text, int keycode, int shift) {
+    int b = find_button(text, keycode, shift);
+    // Shift may be let go before the letter of a trim button: the letter alone still releases it.
+    if (b < 0 && !shift) b = find_button(text, keycode, 1);
+    if (b >= 0) __atomic_and_fetch(&gui.button_bits, ~(1u << b), __ATOMIC_RELAXED);
+}
+
+uint32_t ScanButtons(void) { return __atomic_load_n(&gui.button_bits, __ATOMIC_RELAXED); }
+
+int PWR_CheckPowerSwitch(void) {
+    HOST_Dispatch();
+    return gui.power_pressed;
+}
+
+void PWR_Shutdown(void) { HOST_Exit(0); }
+
+void PWR_Sleep(void) {
+    HOST_Wait(100);
+    SOUND_Service();
+}

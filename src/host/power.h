@@ -1,0 +1,13 @@
+// Power key, buttons and the main loop's wait.
+#pragma once
+
+#include <stdint.h>
+
+uint32_t ScanButtons(void);
+int PWR_CheckPowerSwitch(void);
+[[noreturn]] void PWR_Shutdown(void);
+void PWR_Sleep(void);
+void PWR_Init(void);
+void PWR_JumpToProgrammer(void);
+uint16_t PWR_ReadVoltage(void);
+uint32_t ReadFlashID(void);

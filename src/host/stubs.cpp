@@ -1,0 +1,154 @@
+#include "host/stubs.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "config/tx.h"
+#include "core/misc.h"
+#include "host/host.h"
+#include "host/power.h"
+
+namespace {
+constexpr uint8_t default_serial[12] = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+constexpr uint32_t SERIAL_SEED = 0x4b375a52;  // "K7ZR"
+
+struct PortLetter {
+    char letter;
+    uint32_t port;
+};
+constexpr PortLetter ports[] = {
+    {'A', PORT_A}, {'B', PORT_B}, {'C', PORT_C}, {'D', PORT_D}, {'E', PORT_E}, {'G', PORT_G},
+};
+
+bool is_module_cs(const mcu_pin *pin) {
+    for (int m = CYRF6936; m <= NRF24L01; m++)
+        if (pin == &Transmitter.module_enable_pin[m]) return true;
+    return false;
+}
+}  // namespace
+
+uint8_t PROTOSPI_xfer(uint8_t byte) {
+    HOST_OnBusByte(byte);
+    return byte;
+}
+uint8_t PROTOSPI_read3wire(void) { return 0; }
+void PROTOSPI_cs(int module, int selected) { HOST_OnBusSelect(module, selected); }
+void SPI_ProtoInit(void) {}
+void SPI_AVRProgramInit(void) {}
+int SPI_ConfigSwitch(unsigned, unsigned) { return 1; }
+int SPI_ProtoGetPinConfig(int, int) { return 0; }
+int A7105_Reset(void) { return 1; }
+int CC2500_Reset(void) { return 1; }
+int CYRF_Reset(void) { return 1; }
+
+void MCU_InitModules(void) {
+    Transmitter.module_enable_pin[CYRF6936].port = PORT_B;
+    Transmitter.module_enable_pin[CYRF6936].pin = 1u << 12;
+    Transmitter.module_has_pa = 1;
+}
+
+int MCU_SetPin(mcu_pin *pin, const char *text) {
+    if (strcasecmp(text, "none") == 0) {
+        pin->port = 0;
+        pin->pin = 0;
+        return 1;
+    }
+    const char letter = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
+    if (letter == 'F' || letter == 'S') {
+        pin->port = PORT_SWITCH;
+        pin->pin = static_cast<uint32_t>(strtoul(text + 1, nullptr, 16));
+        return is_module_cs(pin) ? 1 : 0;
+    }
+    for (const PortLetter &p : ports) {
+        if (p.letter != letter) continue;
+        const int n = atoi(text + 1);
+        if (n < 0 || n > 15) return 0;
+        pin->port = p.port;
+        pin->pin = 1u << n;
+        return is_module_cs(pin) ? 1 : 0;
+    }
+    return 0;
+}
+
+const char *MCU_GetPinName(char *buf, const mcu_pin *pin) {
+    for (int n = 0; n < 16; n++) {
+        if (pin->pin != (1u << n)) continue;
+        if (pin->port == PORT_SWITCH) {
+            tfp_sprintf(buf, "F%d", n);
+            return buf;
+        }
+        for (const PortLetter &p : ports) {
+            if (p.port == pin->port) {
+                tfp_sprintf(buf, "%c%d", p.letter, n);
+                return buf;
+            }
+        }
+    }
+    return "None";
+}
+
+void PWM_Initialize(void) {}
+void PWM_Stop(void) {}
+void PPM_Enable(unsigned, volatile uint16_t *pulses) {
+    if (!pulses) return;
+    while (*pulses) pulses++;
+}
+void PPMin_Start(void) {}
+void PPMin_Stop(void) {}
+void PPMin_TIM_Init(void) {}
+
+int MCU_SerialNumber(uint8_t *buf, int len) {
+    uint8_t serial[12];
+    if (Transmitter.txid == 0) {
+        memcpy(serial, default_serial, sizeof serial);
+    } else {
+        uint32_t state = SERIAL_SEED;
+        for (int i = 0; i < 4; i++) rand32_r(&state, static_cast<uint8_t>(Transmitter.txid >> (8 * i)));
+        rand32_r(&state, 0);
+        for (int word = 0; word < 3; word++) {
+            const uint32_t v = rand32_r(&state, 0);
+            for (int i = 0; i < 4; i++) serial[word * 4 + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    }
+    const int n = len < 12 ? len : 12;
+    if (n > 0) memcpy(buf, serial, static_cast<size_t>(n));
+    return n > 0 ? n : 0;
+}
+
+char *TxName(char *buf, int len) {
+    const int size = len < 12 ? len : 12;
+    if (size <= 0) return buf;
+    const size_t n = strlcpy(buf, "K7ZR-Emu", static_cast<size_t>(size));
+    return buf + (n < static_cast<size_t>(size) ? n : static_cast<size_t>(size - 1));
+}
+
+void PWR_Init(void) {}
+void PWR_JumpToProgrammer(void) {}
+uint16_t PWR_ReadVoltage(void) { return 8400; }
+uint32_t ReadFlashID(void) { return 0; }
+void BACKLIGHT_Init(void) {}
+void BACKLIGHT_Brightness(unsigned) {}
+void LCD_Contrast(unsigned) {}
+void VIBRATINGMOTOR_Init(void) {}
+void VIBRATINGMOTOR_Start(void) {}
+void VIBRATINGMOTOR_Stop(void) {}
+void VIDEO_SetChannel(int) {}
+void VIDEO_Enable(int) {}
+void VIDEO_Brightness(int) {}
+void VIDEO_Contrast(int) {}
+void VIDEO_SetStandard(int) {}
+int VIDEO_GetStandard(void) { return 254; }
+void USB_Enable(unsigned, unsigned) {}
+void USB_Disable(void) {}
+void HID_Enable(void) {}
+void HID_Disable(void) {}
+int HID_Write(const int8_t *, uint8_t len) { return len; }
+void UART_Initialize(void) {}
+void Initialize_ButtonMatrix(void) {}
+void SPIFlash_Init(void) {}
+uint32_t SPIFlash_ReadID(void) { return 0x12345678; }
+void SPI_FlashBlockWriteEnable(unsigned) {}
+void SPITouch_Init(void) {}
+
+void _usleep(uint32_t us) { HOST_SleepUs(us); }

@@ -1,0 +1,18 @@
+// The window program's 1 ms tick. A tick thread keeps the time; the tick itself runs either on
+// that thread while the main thread is parked in the toolkit (it runs no firmware code then), or
+// on the main thread in a signal handler, which interrupts it between any two instructions as a
+// timer interrupt would. Never both at once.
+#pragma once
+
+#include <stdint.h>
+
+int TICK_Start(void);
+// The main thread stops (park) and resumes (unpark) running firmware code.
+void TICK_Park(void);
+void TICK_Unpark(void);
+// No more ticks; called before the process ends.
+void TICK_Stop(void);
+uint32_t TICK_NowMs(void);
+
+// Lateness of every tick against its deadline, in nanoseconds (for measurements).
+void TICK_SetProbe(void (*probe)(int64_t late_ns));

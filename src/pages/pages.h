@@ -1,0 +1,7 @@
+// The page framework: which screen is showing.
+#pragma once
+
+void PAGE_Init(void);
+void PAGE_Event(void);
+void PAGE_Test(void);
+void PAGE_ShowLowBattDialog(void);

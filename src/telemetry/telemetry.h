@@ -1,0 +1,4 @@
+// Telemetry values and alarms.
+#pragma once
+
+void TELEMETRY_Alarm(void);

@@ -1,0 +1,4 @@
+#include "telemetry/timer.h"
+
+// Timers arrive with the model record.
+void TIMER_Update(void) {}

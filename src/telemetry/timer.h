@@ -1,0 +1,4 @@
+// The model's timers.
+#pragma once
+
+void TIMER_Update(void);

@@ -1,0 +1,93 @@
+// Whole-firmware test support on the headless backend: card fixtures, a running firmware driven
+// by keys and virtual time, and what it shows, sends and plays.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/headless.h"
+
+namespace orvane_test {
+
+// A temporary memory card directory, removed at the end of the test.
+class Card {
+public:
+    Card();
+    ~Card();
+    Card(const Card &) = delete;
+    Card &operator=(const Card &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &relative) const { return path_ + "/" + relative; }
+    void write(const std::string &relative, const std::string &content) const;
+    std::string read(const std::string &relative) const;
+    bool exists(const std::string &relative) const;
+    // Modification time and size, to tell whether the firmware rewrote a file.
+    std::string stamp(const std::string &relative) const;
+
+private:
+    std::string path_;
+};
+
+// A path under the test's scratch space that does not exist (a missing card).
+std::string MissingDirectory();
+
+struct BusFrame {
+    uint32_t time_ms;
+    int module;
+    std::vector<uint8_t> bytes;
+};
+
+// The firmware, booted on a card. Only one runs at a time: each construction resets everything.
+class Sim {
+public:
+    explicit Sim(const std::string &card_dir, uint32_t clock_origin = 0);
+    ~Sim();
+    Sim(const Sim &) = delete;
+    Sim &operator=(const Sim &) = delete;
+
+    void press(const char *key);
+    void release(const char *key);
+    // Press, hold for hold_ms of virtual time, release.
+    void key(const char *key, uint32_t hold_ms = 100);
+    void wait(uint32_t ms);
+    bool run_until_exit(uint32_t max_ms = 60000);
+    bool ended() const;
+    int exit_code() const;
+    uint32_t now() const;
+
+    // The screen as 64 rows of '#' (ink) and '.' (background).
+    std::vector<std::string> screen() const;
+    int32_t channel(int index) const;  // 0..15
+    int32_t input(int number) const;   // 1..30
+
+    const std::vector<BusFrame> &bus() const { return bus_; }
+    const std::vector<SimTone> &tones() const { return tones_; }
+    void clear_observed();
+
+private:
+    static void on_frame(const SimBusFrame &f, void *self);
+    static void on_tone(const SimTone &t, void *self);
+    std::string saved_cwd_;
+    std::vector<BusFrame> bus_;
+    std::vector<SimTone> tones_;
+};
+
+// Compares a region of the screen with expected rows; on a mismatch writes the whole actual screen
+// as a PBM next to the test binary and returns a readable difference.
+::testing::AssertionResult ScreenMatches(const std::vector<std::string> &screen, int x, int y,
+                                         const std::vector<std::string> &expected, const std::string &name);
+
+struct RunResult {
+    int exit_code;
+    std::string out;
+    std::string err;
+};
+// Runs orvane-sim with the arguments and the script text on standard input.
+RunResult RunSimProgram(const std::vector<std::string> &args, const std::string &stdin_text = "");
+
+}  // namespace orvane_test

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need, when any is missing.
+# Usage: tools/deps.sh build|run|test
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev)
+case "${1:-build}" in
+  test) packages+=(xvfb xauth xdotool alsa-utils libasound2-plugins xfonts-base) ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q || true
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
