@@ -86,6 +86,13 @@ const char *source_name(char *buf, unsigned source, uint8_t form) {
     return buf;
 }
 
+// The first input past the switch that starts at input first.
+unsigned switch_end(unsigned first) {
+    unsigned i = first + 1;
+    while (i <= NUM_INPUTS && strcmp(input_names[i].base, input_names[first].base) == 0) i++;
+    return i;
+}
+
 bool is_stick_or_knob(unsigned num) { return num >= INP_AILERON && num <= INP_AUX5; }
 
 // One step of 1 within 0..64, then on past the inputs this transmitter lacks. Inputs are 1..30
@@ -192,7 +199,9 @@ unsigned INPUT_GetAbbrevSource(unsigned old_source, unsigned new_source, int dir
         const int pos = INPUT_SwitchPos(new_source);
         if (pos > 0) {
             const unsigned first = new_source - static_cast<unsigned>(pos);
-            new_source = direction <= 0 ? first : first + static_cast<unsigned>(INPUT_NumSwitchPos(first));
+            // Forward: the input after the switch's last position. Counting only the positions
+            // present would, for a switch missing all but its first, land back inside it.
+            new_source = direction <= 0 ? first : switch_end(first);
         }
         if (!INPUT_IsMissing(new_source)) break;
         new_source = static_cast<unsigned>(static_cast<int>(new_source) + step);
