@@ -16,7 +16,10 @@ uint32_t last_buttons;
 uint32_t last_buttons_pressed;
 uint32_t long_press_at;
 uint8_t longpress_release;  // a long press is in progress
-uint32_t last_button_time;
+// The time of the previous pass. Compared with the time of the last change of the button set, a
+// wrapping clock would lock the buttons out for weeks: after the wrap in plain comparison, after
+// 24.8 days without a change in wrap-safe comparison. The previous pass is always recent.
+uint32_t last_pass_time;
 
 // The millisecond count wraps: times are compared by their difference.
 bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
@@ -68,11 +71,13 @@ void BUTTON_InterruptLongPress(void) { interrupt_longpress = 1; }
 
 void BUTTON_Handler(void) {
     const uint32_t now = CLOCK_getms();
-    if (before(now, last_button_time)) return;
+    // The clock does not run back; if it ever did, the pass is skipped.
+    const bool clock_went_back = before(now, last_pass_time);
+    last_pass_time = now;
+    if (clock_went_back) return;
     const uint32_t buttons = ScanButtons();
     const uint32_t pressed = buttons & ~last_buttons;
     const uint32_t released = last_buttons & ~buttons;
-    if (buttons != last_buttons) last_button_time = now;
 
     // A button pressed during another's long press gives no press event.
     if (pressed && !longpress_release) {
