@@ -52,23 +52,43 @@ int32_t deadband(int32_t x, const Curve *curve) {
     return y * FULL / a;
 }
 
-// Straight lines between the points, at whole-percent resolution.
-int32_t lines(int32_t x, const int8_t *p, int32_t n) {
-    const int32_t s = 2 * FULL / (n - 1);
-    for (int32_t i = 0; i < n - 1; i++) {
-        const int32_t x0 = ((i * s - FULL) / 100) * 100;
-        const int32_t x1 = ((i * s - FULL + s) / 100) * 100;
-        if (x0 <= x && x <= x1) return (p[i] + (p[i + 1] - p[i]) * (x - x0) / (x1 - x0)) * 100;
-    }
-    return p[n - 1] * 100;
+// The point curves are instantiated per point count N, so that the spacing divisions are by
+// constants. Points are s apart on the value scale and delta apart in percent.
+template <int32_t N>
+struct Spacing {
+    static constexpr int32_t s = 2 * FULL / (N - 1);
+    static constexpr int32_t delta = 200 / (N - 1);
+    static constexpr int32_t last_x0 = (N - 2) * s - FULL;
+};
+
+// Segment i of the straight-line curves runs from x0 to x1, both cut to a multiple of 100.
+template <int32_t N>
+int32_t line_x1(int32_t i) {
+    return ((i * Spacing<N>::s - FULL + Spacing<N>::s) / 100) * 100;
+}
+
+// Straight lines between the points, at whole-percent resolution. The first segment that holds x
+// counts, so a boundary belongs to the lower segment; above the last segment's end (9900 with 7 or
+// 13 points) the last point holds.
+template <int32_t N>
+int32_t lines(int32_t x, const int8_t *p) {
+    // From a first guess, step to the first segment that holds x (segments are contiguous).
+    int32_t i = (x + FULL) * (N - 1) / (2 * FULL);
+    if (i > N - 2) i = N - 2;
+    while (i > 0 && x <= line_x1<N>(i - 1)) i--;
+    while (i < N - 2 && x > line_x1<N>(i)) i++;
+    const int32_t x0 = i ? line_x1<N>(i - 1) : -FULL;
+    const int32_t x1 = line_x1<N>(i);
+    if (x > x1) return p[N - 1] * 100;
+    return (p[i] + (p[i + 1] - p[i]) * (x - x0) / (x1 - x0)) * 100;
 }
 
 // Fritsch-Carlson limited tangent at point k, slope per point spacing in 1/1024.
-int32_t tangent(const int8_t *p, int32_t n, int32_t k) {
-    const int32_t delta = 200 / (n - 1);
-    auto slope = [&](int32_t a, int32_t b) { return ((p[b] - p[a]) * 1024) / delta; };
+template <int32_t N>
+int32_t tangent(const int8_t *p, int32_t k) {
+    auto slope = [p](int32_t a, int32_t b) { return ((p[b] - p[a]) * 1024) / Spacing<N>::delta; };
     if (k == 0) return slope(0, 1);
-    if (k == n - 1) return slope(n - 2, n - 1);
+    if (k == N - 1) return slope(N - 2, N - 1);
     const int32_t d0 = slope(k - 1, k);
     const int32_t d1 = slope(k, k + 1);
     const int32_t m = (d0 + d1) / 2;
@@ -80,28 +100,36 @@ int32_t tangent(const int8_t *p, int32_t n, int32_t k) {
 
 // Monotone cubic Hermite spline through the points, in 1/1024 fixed point. Division by 1024
 // truncates toward zero, as the integer division does.
-int32_t spline(int32_t x, const int8_t *p, int32_t n) {
-    const int32_t s = 2 * FULL / (n - 1);
-    for (int32_t i = 0; i < n - 1; i++) {
-        const int32_t x0 = i * s - FULL;
-        const int32_t x1 = i == n - 2 ? FULL : x0 + s;
-        if (x < x0 || x > x1) continue;
-        const int32_t y0 = p[i] * 100;
-        const int32_t y1 = p[i + 1] * 100;
-        const int32_t m0 = tangent(p, n, i);
-        const int32_t m1 = tangent(p, n, i + 1);
-        const int32_t h = x1 - x0;
-        const int32_t t = ((x - x0) * 1024) / h;
-        const int32_t t2 = (t * t) / 1024;
-        const int32_t t3 = (t2 * t) / 1024;
-        const int32_t h00 = 2 * t3 - 3 * t2 + 1024;
-        const int32_t h10 = t3 - 2 * t2 + t;
-        const int32_t h01 = 3 * t2 - 2 * t3;
-        const int32_t h11 = t3 - t2;
-        const int32_t y = y0 * h00 + ((m0 * h10) / 1024) * h + ((m1 * h11) / 1024) * h + y1 * h01;
-        return y / 1024;
-    }
-    return p[n - 1] * 100;  // not reached: the segments cover -10000..10000
+template <int32_t N>
+int32_t spline(int32_t x, const int8_t *p) {
+    constexpr int32_t s = Spacing<N>::s;
+    constexpr int32_t last_h = FULL - Spacing<N>::last_x0;  // the last segment reaches 10000
+    // The segment that holds x, the lower one at a boundary.
+    int32_t i = (x + FULL) * (N - 1) / (2 * FULL);
+    if (i > N - 2) i = N - 2;
+    while (i < N - 2 && x > i * s - FULL + s) i++;
+    if (i > 0 && x == i * s - FULL) i--;
+    const bool last = i == N - 2;
+    const int32_t x0 = i * s - FULL;
+    const int32_t h = last ? last_h : s;
+    const int32_t y0 = p[i] * 100;
+    const int32_t y1 = p[i + 1] * 100;
+    const int32_t m0 = tangent<N>(p, i);
+    const int32_t m1 = tangent<N>(p, i + 1);
+    const int32_t t = last ? ((x - x0) * 1024) / last_h : ((x - x0) * 1024) / s;
+    const int32_t t2 = (t * t) / 1024;
+    const int32_t t3 = (t2 * t) / 1024;
+    const int32_t h00 = 2 * t3 - 3 * t2 + 1024;
+    const int32_t h10 = t3 - 2 * t2 + t;
+    const int32_t h01 = 3 * t2 - 2 * t3;
+    const int32_t h11 = t3 - t2;
+    const int32_t y = y0 * h00 + ((m0 * h10) / 1024) * h + ((m1 * h11) / 1024) * h + y1 * h01;
+    return y / 1024;
+}
+
+template <int32_t N>
+int32_t point_curve(int32_t x, const Curve *curve) {
+    return curve->smooth ? spline<N>(x, curve->points) : lines<N>(x, curve->points);
 }
 
 // Distance from c, scaled so that each end of the range gives 10000.
@@ -141,14 +169,21 @@ int32_t CURVE_Evaluate(int32_t value, const Curve *curve) {
         return expo(x, curve);
     case CURVE_DEADBAND:
         return deadband(x, curve);
+    case CURVE_3POINT:
+        return point_curve<3>(x, curve);
+    case CURVE_5POINT:
+        return point_curve<5>(x, curve);
+    case CURVE_7POINT:
+        return point_curve<7>(x, curve);
+    case CURVE_9POINT:
+        return point_curve<9>(x, curve);
+    case CURVE_11POINT:
+        return point_curve<11>(x, curve);
+    case CURVE_13POINT:
+        return point_curve<13>(x, curve);
     default:
-        break;
+        return x;  // no such type comes from a file; pass the value on as "1-to-1" does
     }
-    if (type < CURVE_LAST) {
-        const int32_t n = static_cast<int32_t>(CURVE_NumPoints(curve));
-        return curve->smooth ? spline(x, curve->points, n) : lines(x, curve->points, n);
-    }
-    return x;  // no such type comes from a file; pass the value on as "1-to-1" does
 }
 
 unsigned CURVE_NumPoints(const Curve *curve) {

@@ -22,6 +22,8 @@ constexpr uint16_t BEEP_MS = 100;
 
 // Source values by source number. Channel entries persist from tick to tick.
 int32_t raw[NUM_SOURCES];
+// The trims of the sources, by source number, as this tick uses them.
+int32_t tick_trims[NUM_SOURCES];
 
 int32_t clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
 int32_t clamp16(int64_t v) { return clamp(v, INT16_MIN, INT16_MAX); }
@@ -34,6 +36,15 @@ int32_t source_value(const int32_t *values, uint8_t source) {
 
 // A mixer's switch: on when it names nothing, or when its source is above 0.
 bool switch_on(uint8_t sw, const int32_t *values) { return !SRC_NUM(sw) || source_value(values, sw) > 0; }
+
+unsigned map_input(uint32_t mode, unsigned input) {
+    // Mode 2 and 4 swap elevator and throttle, mode 3 and 4 aileron and rudder.
+    if ((mode == 2 || mode == 4) && (input == INP_ELEVATOR || input == INP_THROTTLE))
+        return input == INP_ELEVATOR ? INP_THROTTLE : INP_ELEVATOR;
+    if ((mode == 3 || mode == 4) && (input == INP_AILERON || input == INP_RUDDER))
+        return input == INP_AILERON ? INP_RUDDER : INP_AILERON;
+    return input;
+}
 
 // The trainer switch names a source, or the trainer is never on.
 bool trainer_on() { return SRC_NUM(Model.train_sw) && source_value(raw, Model.train_sw) > 0; }
@@ -117,6 +128,7 @@ void apply_swash() {
 void read_inputs() {
     // The trainer switch as read on the previous tick: the inputs are being replaced below.
     const bool trainer = Model.ppmin_mode != PPM_IN_NONE && trainer_on();
+    const uint32_t mode = Transmitter.mode;
     for (unsigned i = 1; i <= NUM_INPUTS; i++) {
         if (Model.ppmin_mode == PPM_IN_STICK && trainer) {
             const int j = ppm_input_for(static_cast<int>(i));
@@ -125,36 +137,21 @@ void read_inputs() {
                 continue;
             }
         }
-        raw[i] = CHAN_ReadInput(static_cast<int>(MIXER_MapChannel(i)));
+        raw[i] = CHAN_ReadInput(static_cast<int>(map_input(mode, i)));
     }
     if (Model.ppmin_mode == PPM_IN_EXTEND && ppmSync) {
         for (unsigned j = 0; j < Model.ppmin_num_channels && j < MAX_PPM_IN_CHANNELS; j++)
             raw[SRC_PPM_FIRST + j] = ppmChannels[j];
     }
 }
-}  // namespace
 
-void MIXER_Init(void) {
-    memset(raw, 0, sizeof raw);
-    for (int i = 0; i < NUM_OUT_CHANNELS; i++) Channels[i] = 0;
+// The trims from the tick's table, or, outside the tick (no table), looked up.
+int32_t trim_of(const int32_t *trims, unsigned source) {
+    if (!trims) return get_trim(source);
+    return source < NUM_SOURCES ? trims[source] : 0;
 }
 
-void MIXER_CalcChannels(void) {
-    read_inputs();
-    // Delay and beep compare with the values the channels had at the end of the previous tick.
-    int32_t orig[NUM_CHANNELS];
-    memcpy(orig, raw + SRC_CHANNEL_FIRST, sizeof orig);
-    for (Mixer &m : Model.mixers) {
-        if (!m.src) break;
-        if (m.dest < NUM_CHANNELS) MIXER_ApplyMixer(&m, raw, &orig[m.dest]);
-    }
-    apply_swash();
-    for (unsigned ch = 0; ch < NUM_OUT_CHANNELS; ch++) Channels[ch] = MIXER_GetChannel(ch, APPLY_ALL);
-}
-
-int32_t *MIXER_GetInputs(void) { return raw; }
-
-void MIXER_ApplyMixer(Mixer *mixer, int32_t *values, const int32_t *orig_value) {
+void apply_mixer(Mixer *mixer, int32_t *values, const int32_t *orig_value, const int32_t *trims) {
     if (!mixer->src || mixer->dest >= NUM_CHANNELS) return;
     if (!switch_on(mixer->sw, values)) return;
     int32_t v = source_value(values, mixer->src);
@@ -187,16 +184,16 @@ void MIXER_ApplyMixer(Mixer *mixer, int32_t *values, const int32_t *orig_value) 
         break;
     }
     if (mixer->apply_trim) {
-        const int32_t trim = get_trim(SRC_NUM(mixer->src));
+        const int32_t trim = trim_of(trims, SRC_NUM(mixer->src));
         v += SRC_IS_INVERTED(mixer->src) ? -trim : trim;
     }
     *dest = clamp16(v);
 }
 
-int32_t MIXER_ApplyLimits(unsigned channel, const Limit *limit, const int32_t *values,
-                          const volatile int32_t *previous, unsigned flags) {
+int32_t apply_limits(unsigned channel, const Limit *limit, const int32_t *values, const volatile int32_t *previous,
+                     unsigned flags, const int32_t *trims) {
     if (channel >= NUM_SOURCE_CHANNELS) return 0;
-    int32_t v = values[SRC_CHANNEL_FIRST + channel] + get_trim(SRC_CHANNEL_FIRST + channel);
+    int32_t v = values[SRC_CHANNEL_FIRST + channel] + trim_of(trims, SRC_CHANNEL_FIRST + channel);
     if (channel >= NUM_OUT_CHANNELS || !limit) return v;
 
     bool safety = false;
@@ -218,25 +215,51 @@ int32_t MIXER_ApplyLimits(unsigned channel, const Limit *limit, const int32_t *v
     return clamp16(v);
 }
 
-int32_t MIXER_GetChannel(unsigned channel, unsigned flags) {
+int32_t get_channel(unsigned channel, unsigned flags, const int32_t *trims) {
     if (channel >= NUM_SOURCE_CHANNELS) return 0;
     if (channel < NUM_OUT_CHANNELS && Model.ppmin_mode == PPM_IN_CHANNEL && trainer_on()) {
         const int j = ppm_input_for(static_cast<int>(channel));
         if (j >= 0) return ppmSync ? ppmChannels[j] : Channels[channel];
     }
     const Limit *limit = channel < NUM_OUT_CHANNELS ? &Model.limits[channel] : nullptr;
-    return MIXER_ApplyLimits(channel, limit, raw, Channels, flags);
+    return apply_limits(channel, limit, raw, Channels, flags, trims);
 }
 
-unsigned MIXER_MapChannel(unsigned input) {
-    const uint32_t mode = Transmitter.mode;
-    // Mode 2 and 4 swap elevator and throttle, mode 3 and 4 aileron and rudder.
-    if ((mode == 2 || mode == 4) && (input == INP_ELEVATOR || input == INP_THROTTLE))
-        return input == INP_ELEVATOR ? INP_THROTTLE : INP_ELEVATOR;
-    if ((mode == 3 || mode == 4) && (input == INP_AILERON || input == INP_RUDDER))
-        return input == INP_AILERON ? INP_RUDDER : INP_AILERON;
-    return input;
+}  // namespace
+
+void MIXER_Init(void) {
+    memset(raw, 0, sizeof raw);
+    for (int i = 0; i < NUM_OUT_CHANNELS; i++) Channels[i] = 0;
 }
+
+void MIXER_CalcChannels(void) {
+    read_inputs();
+    MIXER_GetTrimsBySource(tick_trims);
+    // Delay and beep compare with the values the channels had at the end of the previous tick.
+    int32_t orig[NUM_CHANNELS];
+    memcpy(orig, raw + SRC_CHANNEL_FIRST, sizeof orig);
+    for (Mixer &m : Model.mixers) {
+        if (!m.src) break;
+        if (m.dest < NUM_CHANNELS) apply_mixer(&m, raw, &orig[m.dest], tick_trims);
+    }
+    apply_swash();
+    for (unsigned ch = 0; ch < NUM_OUT_CHANNELS; ch++) Channels[ch] = get_channel(ch, APPLY_ALL, tick_trims);
+}
+
+int32_t *MIXER_GetInputs(void) { return raw; }
+
+void MIXER_ApplyMixer(Mixer *mixer, int32_t *values, const int32_t *orig_value) {
+    apply_mixer(mixer, values, orig_value, nullptr);
+}
+
+int32_t MIXER_ApplyLimits(unsigned channel, const Limit *limit, const int32_t *values,
+                          const volatile int32_t *previous, unsigned flags) {
+    return apply_limits(channel, limit, values, previous, flags, nullptr);
+}
+
+int32_t MIXER_GetChannel(unsigned channel, unsigned flags) { return get_channel(channel, flags, nullptr); }
+
+unsigned MIXER_MapChannel(unsigned input) { return map_input(Transmitter.mode, input); }
 
 int MIXER_GetCachedInputs(int32_t *copy, unsigned threshold) {
     int changed = 0;

@@ -47,7 +47,10 @@ int MIXER_SourceAsBoolean(uint8_t source);
 
 // ---- The model's mixing part: mixer list, limits, templates (mixer_model.cpp) ----
 Mixer *MIXER_GetAllMixers(void);
+// Copies the mixers of one destination, in list order; returns how many.
 unsigned MIXER_GetMixers(unsigned channel, Mixer *out, unsigned max);
+// Replaces the mixers of the first entry's destination with the list (a copy, not the model's own
+// mixers); 0 when they do not fit. With no list it only compacts and orders the mixer list.
 int MIXER_SetMixers(const Mixer *list, unsigned count);
 void MIXER_InitMixer(Mixer *mixer, unsigned channel);
 void MIXER_GetLimit(unsigned channel, Limit *out);

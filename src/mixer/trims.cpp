@@ -1,6 +1,7 @@
 #include "mixer/trims.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "config/tx.h"
 #include "core/buttons.h"
@@ -138,18 +139,33 @@ int32_t MIXER_GetTrimValue(unsigned trim) {
     return step > 9 ? value * 100 : value * step * 100 / 10;
 }
 
-int32_t get_trim(unsigned source) {
+namespace {
+// The trim whose source, through the stick mode, is this source. The mapping is its own inverse,
+// so the source is mapped once instead of every trim's.
+int find_trim(unsigned source) {
+    const unsigned physical = MIXER_MapChannel(source);
     for (unsigned i = 0; i < NUM_TRIMS; i++) {
         const uint8_t src = Model.trims[i].src;
-        if (src && MIXER_MapChannel(src) == source) return MIXER_GetTrimValue(i);
+        if (src && src <= SRC_LAST && src == physical) return static_cast<int>(i);
     }
-    return 0;
+    return -1;
+}
+}  // namespace
+
+int32_t get_trim(unsigned source) {
+    const int i = find_trim(source);
+    return i < 0 ? 0 : MIXER_GetTrimValue(static_cast<unsigned>(i));
 }
 
-int MIXER_SourceHasTrim(unsigned source) {
-    for (const Trim &t : Model.trims)
-        if (t.src && MIXER_MapChannel(t.src) == source) return 1;
-    return 0;
+int MIXER_SourceHasTrim(unsigned source) { return find_trim(source) >= 0; }
+
+void MIXER_GetTrimsBySource(int32_t table[NUM_SOURCES]) {
+    memset(table, 0, NUM_SOURCES * sizeof table[0]);
+    // Last to first, so that the first trim of a source is the one left.
+    for (unsigned i = NUM_TRIMS; i-- > 0;) {
+        const uint8_t src = Model.trims[i].src;
+        if (src && src <= SRC_LAST) table[MIXER_MapChannel(src)] = MIXER_GetTrimValue(i);
+    }
 }
 
 Trim *MIXER_GetAllTrims(void) { return Model.trims; }

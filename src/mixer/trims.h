@@ -13,5 +13,7 @@ int8_t *MIXER_GetTrim(unsigned trim);
 int32_t MIXER_GetTrimValue(unsigned trim);
 // The trim the mixer adds to a source: the first trim whose source, through the stick mode, is it.
 int32_t get_trim(unsigned source);
+// get_trim of every source number at once, for the tick: one look-up per trim instead of per use.
+void MIXER_GetTrimsBySource(int32_t table[NUM_SOURCES]);
 int MIXER_SourceHasTrim(unsigned source);
 Trim *MIXER_GetAllTrims(void);

@@ -139,6 +139,26 @@ TEST(Curves, StraightLines) {
     });
 }
 
+// The straight-line rule as first stated: try the segments in order, the first that holds x wins.
+int32_t SegmentByScan(const Curve &c, int n, int32_t x) {
+    const int32_t s = 20000 / (n - 1);
+    for (int i = 0; i < n - 1; i++) {
+        const int32_t x0 = ((i * s - 10000) / 100) * 100, x1 = ((i * s - 10000 + s) / 100) * 100;
+        if (x0 <= x && x <= x1) return (c.points[i] + (c.points[i + 1] - c.points[i]) * (x - x0) / (x1 - x0)) * 100;
+    }
+    return c.points[n - 1] * 100;
+}
+
+TEST(Curves, StraightLinesAgreeWithTheSegmentScanEverywhere) {
+    for (uint8_t type = CURVE_3POINT; type <= CURVE_13POINT; type++) {
+        const Curve c = MakeCurve(type, {-100, 90, -80, 70, -60, 50, -40, 30, -20, 10, 0, 127, -128});
+        const int n = static_cast<int>(CURVE_NumPoints(&c));
+        for (int32_t x = -10000; x <= 10000; x++) {
+            ASSERT_EQ(CURVE_Evaluate(x, &c), SegmentByScan(c, n, x)) << n << " points at " << x;
+        }
+    }
+}
+
 // A reference in real numbers: the same knots and limited tangents, a cubic Hermite segment
 // between each pair of points.
 double Reference(const Curve &c, int n, double x) {
