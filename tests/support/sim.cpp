@@ -141,7 +141,9 @@ bool Sim::ended() const { return SIM_Ended() != 0; }
 int Sim::exit_code() const { return SIM_ExitCode(); }
 uint32_t Sim::now() const { return SIM_Now(); }
 
-std::vector<std::string> Sim::screen() const {
+std::vector<std::string> Sim::screen() const { return CurrentScreen(); }
+
+std::vector<std::string> CurrentScreen() {
     const uint8_t *fb = HOST_Framebuffer();
     std::vector<std::string> rows;
     for (int y = 0; y < HOST_LCD_HEIGHT; y++) {

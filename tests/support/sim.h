@@ -77,6 +77,9 @@ private:
     std::vector<SimTone> tones_;
 };
 
+// The framebuffer as 64 rows of '#' (ink) and '.' (background), whether or not a Sim runs.
+std::vector<std::string> CurrentScreen();
+
 // Compares a region of the screen with expected rows; on a mismatch writes the whole actual screen
 // as a PBM next to the test binary and returns a readable difference.
 ::testing::AssertionResult ScreenMatches(const std::vector<std::string> &screen, int x, int y,
