@@ -6,19 +6,14 @@
 
 #include "gfx/lcd_gfx.h"
 #include "host/lcd.h"
+#include "support/gfx_fixtures.h"
 #include "support/sim.h"
 
 namespace {
 using orvane_test::CurrentScreen;
 using orvane_test::ScreenMatches;
+using orvane_test::ScreenWith;
 using Rows = std::vector<std::string>;
-
-// The cleared screen with art pasted at (x, y).
-Rows ScreenWith(int x, int y, const Rows &art) {
-    Rows screen(HOST_LCD_HEIGHT, std::string(HOST_LCD_WIDTH, '.'));
-    for (size_t r = 0; r < art.size(); r++) screen.at(y + r).replace(x, art[r].size(), art[r]);
-    return screen;
-}
 
 class Primitives : public ::testing::Test {
 protected:

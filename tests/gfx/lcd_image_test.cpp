@@ -16,15 +16,11 @@ using orvane_test::BitmapKind;
 using orvane_test::Card;
 using orvane_test::CurrentScreen;
 using orvane_test::InDirectory;
+using orvane_test::Paste;
 using orvane_test::PutLE;
 using orvane_test::ScreenMatches;
+using orvane_test::ScreenWith;
 using Rows = std::vector<std::string>;
-
-Rows Paste(Rows screen, int x, int y, const Rows &art) {
-    for (size_t r = 0; r < art.size(); r++) screen.at(y + r).replace(x, art[r].size(), art[r]);
-    return screen;
-}
-Rows ScreenWith(int x, int y, const Rows &art) { return Paste(Rows(HOST_LCD_HEIGHT, std::string(HOST_LCD_WIDTH, '.')), x, y, art); }
 
 // Not symmetric in either direction, so rows drawn upside down or shifted show.
 const Rows picture = {"KWWK", "KKWW", "WWWR"};

@@ -17,13 +17,8 @@ using orvane_test::FontBuilder;
 using orvane_test::InDirectory;
 using orvane_test::PutLE;
 using orvane_test::ScreenMatches;
+using orvane_test::ScreenWith;
 using Rows = std::vector<std::string>;
-
-Rows ScreenWith(int x, int y, const Rows &art) {
-    Rows screen(HOST_LCD_HEIGHT, std::string(HOST_LCD_WIDTH, '.'));
-    for (size_t r = 0; r < art.size(); r++) screen.at(y + r).replace(x, art[r].size(), art[r]);
-    return screen;
-}
 
 const Rows glyph_A = {".#.", "#.#", "###", "#.#", "#.#"};
 const Rows glyph_B = {"##", "#.", "##", "#.", "##"};

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "host/host.h"
+
 namespace orvane_test {
 namespace {
 void put(std::string &s, uint32_t value, int bytes) {
@@ -127,6 +129,15 @@ std::string BitmapFile(BitmapKind kind, const std::vector<std::string> &rows) {
 
 void PutLE(std::string &file, size_t offset, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; i++) file.at(offset + i) = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+std::vector<std::string> Paste(std::vector<std::string> screen, int x, int y, const std::vector<std::string> &art) {
+    for (size_t r = 0; r < art.size(); r++) screen.at(y + r).replace(x, art[r].size(), art[r]);
+    return screen;
+}
+
+std::vector<std::string> ScreenWith(int x, int y, const std::vector<std::string> &art) {
+    return Paste(std::vector<std::string>(HOST_LCD_HEIGHT, std::string(HOST_LCD_WIDTH, '.')), x, y, art);
 }
 
 InDirectory::InDirectory(const std::string &dir) {

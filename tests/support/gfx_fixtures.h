@@ -38,6 +38,10 @@ std::string BitmapFile(BitmapKind kind, const std::vector<std::string> &rows);
 // Little-endian field patching, for damaged headers.
 void PutLE(std::string &file, size_t offset, uint32_t value, int bytes);
 
+// Screens as rows of '#' and '.': art pasted over a screen at (x, y), or over the cleared screen.
+std::vector<std::string> Paste(std::vector<std::string> screen, int x, int y, const std::vector<std::string> &art);
+std::vector<std::string> ScreenWith(int x, int y, const std::vector<std::string> &art);
+
 // Runs the rest of a scope with the working directory set to dir, then returns to where it was.
 class InDirectory {
 public:
