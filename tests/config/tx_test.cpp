@@ -49,6 +49,12 @@ std::string complete_tx() {
            "[telemetry]\ntemp=farenheit\nlength=feet\n";
 }
 
+struct LoadCase {
+    const char *name;
+    std::string file;
+    std::function<void(TransmitterRecord &)> change;
+};
+
 class TxFile : public CardTest {
 protected:
     // The record as loaded from a card without tx.ini and hardware.ini.
@@ -62,6 +68,15 @@ protected:
         change(want);
         CONFIG_LoadTx();
         EXPECT_EQ(memcmp(&Transmitter, &want, sizeof want), 0);
+    }
+    // Each case as the only content of file.
+    template <size_t N>
+    void expect_cases(const char *file, const LoadCase (&cases)[N]) {
+        for (const LoadCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            card.write(file, c.file);
+            expect_loaded(c.change);
+        }
     }
     void SetUp() override {
         CardTest::SetUp();
@@ -101,12 +116,6 @@ TEST_F(TxFile, CompleteFileRoundTrip) {
     ASSERT_EQ(CONFIG_WriteTx(), 1);
     EXPECT_EQ(card.read("tx.ini"), complete_tx());
 }
-
-struct LoadCase {
-    const char *name;
-    std::string file;
-    std::function<void(TransmitterRecord &)> change;
-};
 
 void nothing(TransmitterRecord &) {}
 
@@ -153,11 +162,7 @@ TEST_F(TxFile, ReadingTxIni) {
          [](TransmitterRecord &t) { t.mode = 3; }},
         {"binary garbage", garbage(), nothing},
     };
-    for (const LoadCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        card.write("tx.ini", c.file);
-        expect_loaded(c.change);
-    }
+    expect_cases("tx.ini", cases);
 }
 
 TEST_F(TxFile, ReadingHardwareIni) {
@@ -189,11 +194,7 @@ TEST_F(TxFile, ReadingHardwareIni) {
         {"module keys outside the modules section", "enable-CC2500=C5\n[other]\nenable-CC2500=C5\ntxid=5\n", nothing},
         {"binary garbage", garbage(), nothing},
     };
-    for (const LoadCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        card.write("hardware.ini", c.file);
-        expect_loaded(c.change);
-    }
+    expect_cases("hardware.ini", cases);
 }
 
 TEST_F(TxFile, SavedOnlyAfterAChange) {
