@@ -22,6 +22,11 @@ constexpr char TX_FILE[] = "tx.ini";
 constexpr char SECTION_CALIBRATE[] = "calibrate";
 constexpr int NUM_CALIBRATED = 6;
 
+template <typename T, size_t N>
+constexpr uint8_t count_of(const T (&)[N]) {
+    return static_cast<uint8_t>(N);
+}
+
 // A numeric setting: its key, where it lives (offset from the start of its record), its width in
 // bytes and its default. One table per section drives reading, writing and the defaults.
 struct TxField {
@@ -74,8 +79,8 @@ struct TxSection {
     uint8_t count;
 };
 constexpr TxSection sections[] = {
-    {"autodimmer", autodimmer, sizeof autodimmer / sizeof autodimmer[0]},
-    {"countdowntimersettings", countdown, sizeof countdown / sizeof countdown[0]},
+    {"autodimmer", autodimmer, count_of(autodimmer)},
+    {"countdowntimersettings", countdown, count_of(countdown)},
 };
 
 // The telemetry units: a key and the bit of telem_units it sets; the value names come from the
@@ -141,7 +146,7 @@ int calibration_key(TransmitterRecord *t, const char *section, const char *name,
     const uint8_t n = static_cast<uint8_t>(decimal(section + sizeof SECTION_CALIBRATE - 1));
     if (n == 0) return 0;
     if (n > NUM_CALIBRATED) return 1;  // inputs this transmitter does not calibrate
-    return set_key(&t->stick_calibration[n - 1], calibration, 3, name, value);
+    return set_key(&t->stick_calibration[n - 1], calibration, count_of(calibration), name, value);
 }
 
 int unit_key(TransmitterRecord *t, const char *name, const char *value) {
@@ -155,7 +160,7 @@ int unit_key(TransmitterRecord *t, const char *name, const char *value) {
 
 int tx_handler(void *user, const char *section, const char *name, const char *value) {
     TransmitterRecord *t = static_cast<TransmitterRecord *>(user);
-    if (!section[0]) return set_key(t, general, sizeof general / sizeof general[0], name, value);
+    if (!section[0]) return set_key(t, general, count_of(general), name, value);
     const size_t cal_len = sizeof SECTION_CALIBRATE - 1;
     if (strncasecmp(section, SECTION_CALIBRATE, cal_len) == 0 && section[cal_len])
         return calibration_key(t, section, name, value);
@@ -188,7 +193,7 @@ void write_tx(FILE *f) {
 
 void CONFIG_LoadTx(void) {
     memset(&Transmitter, 0, sizeof Transmitter);
-    set_defaults(&Transmitter, general, sizeof general / sizeof general[0]);
+    set_defaults(&Transmitter, general, count_of(general));
     for (const TxSection &s : sections) set_defaults(&Transmitter, s.fields, s.count);
     CHAN_SetSwitchCfg("");
     MCU_InitModules();
