@@ -123,6 +123,7 @@ void LCD_DrawLine(int16_t x0_, int16_t y0_, int16_t x1_, int16_t y1_, uint16_t c
 }
 
 void LCD_DrawRect(int16_t x, int16_t y, int16_t w, int16_t h, uint16_t color) {
+    if (w <= 0 || h <= 0) return;
     LCD_DrawFastHLine(x, y, w, color);
     LCD_DrawFastHLine(x, static_cast<int16_t>(y + h - 1), w, color);
     LCD_DrawFastVLine(x, y, h, color);
@@ -188,7 +189,15 @@ void LCD_FillCircle(int16_t x0, int16_t y0, int16_t r, uint16_t color) {
     fillCircleHelper(x0, y0, r, HALF_RIGHT | HALF_LEFT, 0, color);
 }
 
+// A radius beyond half the shorter side would put the corners outside the box: it is cut to that.
+int16_t corner_radius(int16_t w, int16_t h, int16_t r) {
+    const int16_t half = static_cast<int16_t>((w < h ? w : h) / 2);
+    return r < half ? r : half;
+}
+
 void LCD_DrawRoundRect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t r, uint16_t color) {
+    if (w <= 0 || h <= 0 || r < 0) return;
+    r = corner_radius(w, h, r);
     const int16_t right = static_cast<int16_t>(x + w - r - 1), bottom = static_cast<int16_t>(y + h - r - 1);
     LCD_DrawFastHLine(static_cast<int16_t>(x + r), y, static_cast<int16_t>(w - 2 * r), color);
     LCD_DrawFastHLine(static_cast<int16_t>(x + r), static_cast<int16_t>(y + h - 1), static_cast<int16_t>(w - 2 * r), color);
@@ -201,6 +210,8 @@ void LCD_DrawRoundRect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t r, ui
 }
 
 void LCD_FillRoundRect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t r, uint16_t color) {
+    if (w <= 0 || h <= 0 || r < 0) return;
+    r = corner_radius(w, h, r);
     const int16_t delta = static_cast<int16_t>(h - 2 * r - 1);
     LCD_FillRect(static_cast<int16_t>(x + r), y, static_cast<int16_t>(w - 2 * r), h, color);
     fillCircleHelper(static_cast<int16_t>(x + w - r - 1), static_cast<int16_t>(y + r), r, HALF_RIGHT, delta, color);

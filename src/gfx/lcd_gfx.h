@@ -2,7 +2,8 @@
 //
 // Coordinates are signed: shapes may lie partly off the 128 x 64 screen and are drawn only where
 // they fall on it. Colour 0 is background, anything else ink. Negative lengths and radii draw
-// nothing; a dash spacing of 0 draws a solid line.
+// nothing, a corner radius beyond half the shorter side is cut to it, and a dash spacing of 0
+// draws a solid line.
 #pragma once
 
 #include <stdint.h>

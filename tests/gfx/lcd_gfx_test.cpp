@@ -40,6 +40,15 @@ const ShapeCase shape_cases[] = {
          LCD_FillRect(1, 1, 4, 0, 1);
      },
      0, 0, {}},
+    {"negative_sizes",
+     [] {
+         LCD_DrawRect(5, 5, -3, 4, 1);
+         LCD_FillRect(5, 5, 3, -4, 1);
+         LCD_DrawRoundRect(5, 5, 6, 6, -1, 1);
+         LCD_DrawCircle(5, 5, -2, 1);
+         LCD_FillCircle(5, 5, -2, 1);
+     },
+     0, 0, {}},
     {"rect", [] { LCD_DrawRect(1, 1, 5, 4, 1); }, 0, 0, {".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}},
     {"rect_width_1", [] { LCD_DrawRect(1, 1, 1, 3, 1); }, 0, 0, {"...", ".#.", ".#.", ".#.", "..."}},
     {"rect_height_1", [] { LCD_DrawRect(1, 1, 4, 1, 1); }, 0, 0, {"......", ".####.", "......"}},
@@ -117,12 +126,22 @@ TEST_F(Primitives, DrawExactlyTheirPixels) {
     }
 }
 
-TEST_F(Primitives, RoundRectWithRadius0IsThePlainOutline) {
+TEST_F(Primitives, RoundRectRadiusLimits) {
     LCD_DrawRect(3, 4, 9, 6, 1);
     const Rows plain = CurrentScreen();
     LCD_Clear(0);
     LCD_DrawRoundRect(3, 4, 9, 6, 0, 1);
     EXPECT_TRUE(ScreenMatches(CurrentScreen(), 0, 0, plain, "round_rect_r0"));
+
+    // A radius beyond half the height draws the pill of the largest radius that fits.
+    LCD_Clear(0);
+    LCD_FillRoundRect(3, 4, 9, 6, 3, 1);
+    LCD_DrawRoundRect(3, 20, 9, 6, 3, 1);
+    const Rows pill = CurrentScreen();
+    LCD_Clear(0);
+    LCD_FillRoundRect(3, 4, 9, 6, 20, 1);
+    LCD_DrawRoundRect(3, 20, 9, 6, 20, 1);
+    EXPECT_TRUE(ScreenMatches(CurrentScreen(), 0, 0, pill, "round_rect_big_radius"));
 }
 
 TEST_F(Primitives, ColourZeroClearsInk) {
