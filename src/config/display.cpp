@@ -16,10 +16,11 @@ namespace {
 constexpr uint8_t DEFAULT_FONT_ID = 7;
 constexpr uint16_t WHITE = 0xffff;
 
+// Names of the label kinds in "font-KIND" sections, by LabelKind.
 constexpr const char *label_kinds[LABEL_KIND_COUNT] = {
-    "default",    "modelname", "title",       "bigbox",      "smallbox",   "battery",      "batt_alarm",
-    "tiny",       "micro",     "bold",        "narrow",      "small",      "bigboxneg",    "smallboxneg",
-    "dialogtitle", "dialogbody", "normalbox", "normalboxneg", "section",   "textsel",      "button",
+    "default", "modelname", "title",       "bigbox",     "smallbox",  "battery",      "batt_alarm",
+    "tiny",    "micro",     "bold",        "narrow",     "small",     "bigboxneg",    "smallboxneg",
+    "dialogtitle", "dialogbody", "normalbox", "normalboxneg", "section", "textsel", "button",
 };
 
 // Frame style words of box_type; the index is the style code.
@@ -29,9 +30,9 @@ enum ValueKind : uint8_t {
     VALUE_U8,
     VALUE_COLOR,
     VALUE_FONT,
-    VALUE_BOX,       // 32-bit style code from BOX_VAL
-    VALUE_FLAG,      // non-zero sets, 0 clears the section's bit of Display.flags
-    VALUE_ALL_FG,    // one colour for the three consecutive fg_color_* fields
+    VALUE_BOX,     // 32-bit style code from BOX_VAL
+    VALUE_FLAG,    // non-zero sets, 0 clears the section's bit of Display.flags
+    VALUE_ALL_FG,  // one colour for the three consecutive fg_color_* fields
 };
 
 // A key of a section; offset is relative to the record the section fills.
@@ -122,10 +123,10 @@ static_assert(offsetof(DisplayBargraph, fg_color_zero) == offsetof(DisplayBargra
 
 struct Section {
     const char *name;
-    bool prefix;       // the section name only has to start with name
+    bool prefix;    // the section name only has to start with name
     const Key *keys;
-    uint16_t base;     // offset of the filled record in Display
-    uint32_t flag;     // the Display.flags bit of the section's VALUE_FLAG key
+    uint16_t base;  // offset of the filled record in Display
+    uint32_t flag;  // the Display.flags bit of the section's VALUE_FLAG key
 };
 
 constexpr Section sections[] = {
