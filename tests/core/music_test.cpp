@@ -1,6 +1,8 @@
 // The tune player: sound.ini sections, note names, durations and volume, as the tones a run plays.
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,19 @@ TEST_F(TunePlayer, EachEventPlaysItsOwnSection) {
         MUSIC_Play(static_cast<Music>(id));
         EXPECT_EQ(heard(), std::to_string(now_) + " 220 " + std::to_string((id + 1) * 10) + " 100\n") << names[id];
         advance(500);
+    }
+}
+
+TEST_F(TunePlayer, BundledCardHasATuneForEveryEvent) {
+    std::ifstream in(ORVANE_SOURCE_DIR "/filesystem/k7zr/media/sound.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    card_.write("media/sound.ini", text.str());
+    for (int id = 0; id < MUSIC_TOTAL; id++) {
+        MUSIC_Play(static_cast<Music>(id));
+        EXPECT_NE(heard(), "") << "event " << id;
+        advance(3000);
     }
 }
 

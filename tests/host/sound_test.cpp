@@ -42,6 +42,15 @@ uint16_t scripted_next(void) {
     return script[i].ms;
 }
 
+// A 1000 Hz tone of first_ms, then the steps.
+template <int N>
+void play_script(uint16_t first_ms, const Step (&steps)[N]) {
+    script = steps;
+    script_length = N;
+    SOUND_SetFrequency(1000, 100);
+    SOUND_Start(first_ms, scripted_next);
+}
+
 std::vector<SimTone> observed;
 void observe(const SimTone &t, void *) { observed.push_back(t); }
 
@@ -106,10 +115,7 @@ TEST_F(ToneGenerator, ToneLastsItsDurationInSamplesThenFallsSilent) {
 
 TEST_F(ToneGenerator, NextToneFollowsWithoutGapFromTheStartOfItsPeriod) {
     const Step steps[] = {{0, 20}, {2000, 10}};
-    script = steps;
-    script_length = 2;
-    SOUND_SetFrequency(1000, 100);
-    SOUND_Start(10, scripted_next);
+    play_script(10, steps);
     int ended = 0;
     const std::vector<float> s = pull(2000, &ended);
     EXPECT_EQ(ended, 1);
@@ -122,10 +128,7 @@ TEST_F(ToneGenerator, NextToneFollowsWithoutGapFromTheStartOfItsPeriod) {
 
 TEST_F(ToneGenerator, ZeroLengthToneGivesWayToTheNextAtOnce) {
     const Step steps[] = {{2000, 10}};
-    script = steps;
-    script_length = 1;
-    SOUND_SetFrequency(1000, 100);
-    SOUND_Start(0, scripted_next);
+    play_script(0, steps);
     const std::vector<float> s = pull(22);
     for (int i = 0; i < 22; i++) ASSERT_NEAR(s[i], sin(2 * M_PI * i / 22), 1e-6) << i;
 }
@@ -133,10 +136,7 @@ TEST_F(ToneGenerator, ZeroLengthToneGivesWayToTheNextAtOnce) {
 // On the clock, as a headless run without audio plays it: each tone is reported when it starts.
 TEST_F(ToneGenerator, ClockedSequenceReportsEachToneOnTime) {
     const Step steps[] = {{0, 20}, {2000, 30}};
-    script = steps;
-    script_length = 2;
-    SOUND_SetFrequency(1000, 100);
-    SOUND_Start(10, scripted_next);
+    play_script(10, steps);
     std::vector<int> at;
     for (int ms = 1; ms <= 100; ms++) {
         const size_t before = observed.size();
