@@ -177,7 +177,7 @@ void put_be32(FILE *f, uint32_t v) {
 void put_chunk(FILE *f, const char *type, const uint8_t *data, uint32_t len) {
     static uint8_t buf[2048];
     memcpy(buf, type, 4);
-    memcpy(buf + 4, data, len);
+    if (len) memcpy(buf + 4, data, len);
     put_be32(f, len);
     fwrite(buf, 1, len + 4, f);
     put_be32(f, Crc(buf, len + 4));

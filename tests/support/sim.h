@@ -33,6 +33,18 @@ private:
     std::string path_;
 };
 
+// Module tests of firmware that reads and writes the card: resets every firmware record, then
+// makes a fresh card the working directory (as FS_Mount does) until the test ends.
+class CardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Card card;
+
+private:
+    std::string saved_cwd_;
+};
+
 // A path under the test's scratch space that does not exist (a missing card).
 std::string MissingDirectory();
 
