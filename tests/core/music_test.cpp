@@ -71,6 +71,22 @@ TEST(StartupTune, PlaysTheFirstHundredNotes) {
     EXPECT_EQ(startup_tune(ini.c_str()), expected);
 }
 
+TEST(ShutdownTune, PlaysAtThePowerKeyAtTheTransmitterVolume) {
+    Card card;
+    card.write("tx.ini", "music_shutdown = 1\nvolume = 5\n");
+    card.write("media/sound.ini", "[startup]\nc2 = 100\n[shutdown]\nc3 = 300\ne3 = 300\ng3 = 300\n");
+    Sim sim(card.path());
+    sim.wait(1000);
+    ASSERT_EQ(as_log(sim.tones()), "0 1047 100 50\n");
+    sim.clear_observed();
+    sim.press("\\");
+    ASSERT_TRUE(sim.run_until_exit(2000));
+    ASSERT_EQ(sim.tones().size(), 3u) << "the program ends 700 ms into the tune";
+    const uint32_t t = sim.tones()[0].time_ms;
+    EXPECT_EQ(as_log(sim.tones()), std::to_string(t) + " 2093 300 50\n" + std::to_string(t + 300) + " 2637 300 50\n" +
+                                       std::to_string(t + 600) + " 3136 300 50\n");
+}
+
 // The player on its own, as other parts of the firmware call it, with the tone sequence on a
 // clock of its own.
 class TunePlayer : public ::testing::Test {
