@@ -96,7 +96,7 @@ TEST(Runner, UsageAndMissingScript) {
     Card card;
     auto r = RunSimProgram({});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("usage: orvane-sim CARD_DIR [SCRIPT]"), std::string::npos);
+    EXPECT_NE(r.err.find("usage: orvane-sim [--audio] CARD_DIR [SCRIPT]"), std::string::npos);
     r = RunSimProgram({card.path(), card.file("no-such-script")});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
