@@ -28,7 +28,9 @@ void build_model() {
 
     constexpr uint8_t curves[] = {CURVE_EXPO,    CURVE_13POINT, CURVE_5POINT, CURVE_DEADBAND,
                                   CURVE_ABSVAL,  CURVE_7POINT,  CURVE_GT_ZERO, CURVE_NONE};
-    constexpr uint8_t muxes[] = {MUX_MULTIPLY, MUX_ADD, MUX_MAX, MUX_MIN, MUX_DELAY, MUX_BEEP};
+    // Replace first; delay and beep last, where they compare with the channel's previous value.
+    constexpr uint8_t middle[] = {MUX_MULTIPLY, MUX_ADD, MUX_MAX, MUX_MIN};
+    constexpr uint8_t last[] = {MUX_DELAY, MUX_BEEP, MUX_ADD};
     Mixer list[4];
     for (unsigned ch = 0; ch < NUM_CHANNELS; ch++) {
         Model.templates[ch] = MIXERTEMPLATE_COMPLEX;
@@ -37,8 +39,10 @@ void build_model() {
             Mixer &m = list[k];
             m = {};
             MIXER_InitMixer(&m, ch);
-            m.src = static_cast<uint8_t>(1 + n % 40);  // inputs and channels
-            m.mux = k == 0 ? static_cast<uint8_t>(MUX_REPLACE) : muxes[n % 6];
+            // Inputs, and for the last mixer of a channel an earlier channel (no feedback loops:
+            // the model settles, as a real one does with the sticks still).
+            m.src = static_cast<uint8_t>(k == 3 && ch ? SRC_CHANNEL_FIRST + ch / 2 : 1 + n % NUM_INPUTS);
+            m.mux = k == 0 ? static_cast<uint8_t>(MUX_REPLACE) : k == 3 ? last[ch % 3] : middle[n % 4];
             m.scalar = static_cast<int8_t>(60 + n % 50);
             m.offset = static_cast<int8_t>(n % 7);
             m.sw = k == 2 ? static_cast<uint8_t>(INP_HOLD0 + n % 24) : 0;
