@@ -7,6 +7,7 @@
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
 #include "mixer/trims.h"
+#include "telemetry/timer.h"
 
 ModelRecord Model;
 
@@ -80,6 +81,7 @@ int CONFIG_ReadModel(int n) {
     CONFIG_ClearModel();
     builtin_model();
     MIXER_SetMixers(nullptr, 0);
+    TIMER_Init();
     MIXER_RegisterTrimButtons();
     tfp_snprintf(Model.name, MODEL_NAME_SIZE, "Model%d", n);
     return 1;

@@ -3,3 +3,5 @@
 
 void PROTOCOL_InitModules(void);
 void PROTOCOL_CheckDialogs(void);
+// Whether the protocol is loaded but held back until the safety conditions are met.
+bool PROTOCOL_WaitingForSafe(void);
