@@ -221,6 +221,22 @@ TEST_F(TimerRun, ProportionalTimerWithoutSourceStandsStill) {
     EXPECT_EQ(heard(), "");
 }
 
+TEST_F(TimerRun, StartedAndStoppedByHand) {
+    boot("[countdowntimersettings]\nprealerttime=0\ntimeupinterval=0\n");
+    timer(0, TIMER_COUNTDOWN, 0, 20);
+    TIMER_StartStop(0);
+    start_clock();
+    wait_s(5);
+    TIMER_StartStop(0);
+    const int32_t paused = TIMER_GetValue(0);
+    EXPECT_NEAR(paused, 15000, 100);
+    wait_s(10);
+    EXPECT_EQ(TIMER_GetValue(0), paused);
+    TIMER_StartStop(0);
+    wait_s(20);
+    EXPECT_EQ(heard(), "alarm1@30") << "the 10 s stop moved the alarm";
+}
+
 // Switch keys: "z" steps HOLD (HOLD1 on at odd counts), "x" steps FMODE (FMODE1 on at odd counts).
 TEST_F(TimerRun, StartSourceRunsAndStopsTheTimer) {
     const struct {
