@@ -1,43 +1,221 @@
 #include "config/tx.h"
 
+#include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
+#include "config/hardware.h"
+#include "config/ini.h"
+#include "config/language.h"
 #include "core/misc.h"
+#include "host/fs.h"
 #include "host/inputs.h"
 
 TransmitterRecord Transmitter;
 
+const char *const TELEM_TEMP_VAL[2] = {"celcius", "farenheit"};
+const char *const TELEM_LENGTH_VAL[2] = {"meters", "feet"};
+
 namespace {
-uint32_t crc32;
+constexpr char TX_FILE[] = "tx.ini";
+constexpr char SECTION_CALIBRATE[] = "calibrate";
+constexpr int NUM_CALIBRATED = 6;
+
+template <typename T, size_t N>
+constexpr uint8_t count_of(const T (&)[N]) {
+    return static_cast<uint8_t>(N);
 }
+
+// A numeric setting: its key, where it lives (offset from the start of its record), its width in
+// bytes and its default. One table per section drives reading, writing and the defaults.
+struct TxField {
+    const char *key;
+    uint16_t offset;
+    uint8_t width;
+    uint32_t fallback;
+};
+
+#define TX_FIELD(key, member, fallback) \
+    TxField { key, static_cast<uint16_t>(offsetof(TransmitterRecord, member)), sizeof(Transmitter.member), fallback }
+#define CAL_FIELD(key, member) \
+    TxField { key, static_cast<uint16_t>(offsetof(StickCalibration, member)), sizeof(StickCalibration::member), 0 }
+
+// Keys before any section, in the order tx.ini lists them.
+constexpr TxField general[] = {
+    TX_FIELD("current_model", current_model, 1),
+    TX_FIELD("language", language, 0),
+    TX_FIELD("music_shutdown", music_shutdown, 0),
+    TX_FIELD("mode", mode, 2),
+    TX_FIELD("brightness", brightness, 5),
+    TX_FIELD("contrast", contrast, 5),
+    TX_FIELD("volume", volume, 10),
+    TX_FIELD("vibration", vibration, 0),
+    TX_FIELD("power_alarm", power_alarm, 0),
+    TX_FIELD("batt_alarm", batt_alarm, 7400),
+    TX_FIELD("batt_critical", batt_critical, 7100),
+    TX_FIELD("batt_warning_interval", batt_warning_interval, 30),
+    TX_FIELD("splash_delay", splash_delay, 35),
+};
+
+// One "calibrate<n>" section per analog input; offsets within its StickCalibration entry.
+constexpr TxField calibration[] = {CAL_FIELD("max", max), CAL_FIELD("min", min), CAL_FIELD("zero", zero)};
+
+constexpr TxField autodimmer[] = {
+    TX_FIELD("timer", auto_dimmer.timer, 20000),
+    TX_FIELD("dimvalue", auto_dimmer.dimvalue, 0),
+};
+constexpr TxField countdown[] = {
+    TX_FIELD("prealerttime", countdown_timer_settings.prealerttime, 30000),
+    TX_FIELD("prealertinterval", countdown_timer_settings.prealertinterval, 10000),
+    TX_FIELD("timeupinterval", countdown_timer_settings.timeupinterval, 10000),
+};
+#undef TX_FIELD
+#undef CAL_FIELD
+
+struct TxSection {
+    const char *name;
+    const TxField *fields;
+    uint8_t count;
+};
+constexpr TxSection sections[] = {
+    {"autodimmer", autodimmer, count_of(autodimmer)},
+    {"countdowntimersettings", countdown, count_of(countdown)},
+};
+
+// The telemetry units: a key and the bit of telem_units it sets; the value names come from the
+// exported tables, index 1 being the one that sets the bit.
+struct UnitKey {
+    const char *key;
+    const char *const *values;
+    uint8_t bit;
+};
+constexpr char SECTION_TELEMETRY[] = "telemetry";
+constexpr UnitKey units[] = {
+    {"temp", TELEM_TEMP_VAL, TELEMUNIT_FAREN},
+    {"length", TELEM_LENGTH_VAL, TELEMUNIT_FEET},
+};
+
+uint32_t crc32;
+
+uint32_t get(const void *base, const TxField &f) {
+    const uint8_t *p = static_cast<const uint8_t *>(base) + f.offset;
+    switch (f.width) {
+    case 1: return *p;
+    case 2: {
+        uint16_t v;
+        memcpy(&v, p, sizeof v);
+        return v;
+    }
+    default: {
+        uint32_t v;
+        memcpy(&v, p, sizeof v);
+        return v;
+    }
+    }
+}
+
+// Stores value in the field's width: values out of its range wrap.
+void set(void *base, const TxField &f, uint32_t value) {
+    uint8_t *p = static_cast<uint8_t *>(base) + f.offset;
+    switch (f.width) {
+    case 1: *p = static_cast<uint8_t>(value); break;
+    case 2: {
+        const uint16_t v = static_cast<uint16_t>(value);
+        memcpy(p, &v, sizeof v);
+        break;
+    }
+    default: memcpy(p, &value, sizeof value); break;
+    }
+}
+
+// The decimal conversion of the C library; strtol, unlike atoi, is defined for any text.
+uint32_t decimal(const char *value) { return static_cast<uint32_t>(strtol(value, nullptr, 10)); }
+
+int set_key(void *base, const TxField *fields, int count, const char *name, const char *value) {
+    for (int i = 0; i < count; i++) {
+        if (strcasecmp(name, fields[i].key) == 0) {
+            set(base, fields[i], decimal(value));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int calibration_key(TransmitterRecord *t, const char *section, const char *name, const char *value) {
+    const uint8_t n = static_cast<uint8_t>(decimal(section + sizeof SECTION_CALIBRATE - 1));
+    if (n == 0) return 0;
+    if (n > NUM_CALIBRATED) return 1;  // inputs this transmitter does not calibrate
+    return set_key(&t->stick_calibration[n - 1], calibration, count_of(calibration), name, value);
+}
+
+int unit_key(TransmitterRecord *t, const char *name, const char *value) {
+    for (const UnitKey &u : units) {
+        if (strcasecmp(name, u.key) != 0) continue;
+        if (strcasecmp(value, u.values[1]) == 0) t->telem_units |= u.bit;
+        return 1;
+    }
+    return 0;
+}
+
+int tx_handler(void *user, const char *section, const char *name, const char *value) {
+    TransmitterRecord *t = static_cast<TransmitterRecord *>(user);
+    if (!section[0]) return set_key(t, general, count_of(general), name, value);
+    const size_t cal_len = sizeof SECTION_CALIBRATE - 1;
+    if (strncasecmp(section, SECTION_CALIBRATE, cal_len) == 0 && section[cal_len])
+        return calibration_key(t, section, name, value);
+    for (const TxSection &s : sections)
+        if (strcasecmp(section, s.name) == 0) return set_key(t, s.fields, s.count, name, value);
+    if (strcasecmp(section, SECTION_TELEMETRY) == 0) return unit_key(t, name, value);
+    return 0;
+}
+
+void set_defaults(void *base, const TxField *fields, int count) {
+    for (int i = 0; i < count; i++) set(base, fields[i], fields[i].fallback);
+}
+
+void write_tx(FILE *f) {
+    for (const TxField &field : general) tfp_fprintf(f, "%s=%d\n", field.key, static_cast<int>(get(&Transmitter, field)));
+    for (int n = 1; n <= NUM_CALIBRATED; n++) {
+        tfp_fprintf(f, "[%s%d]\n", SECTION_CALIBRATE, n);
+        for (const TxField &field : calibration)
+            tfp_fprintf(f, "  %s=%d\n", field.key, static_cast<int>(get(&Transmitter.stick_calibration[n - 1], field)));
+    }
+    for (const TxSection &s : sections) {
+        tfp_fprintf(f, "[%s]\n", s.name);
+        for (int i = 0; i < s.count; i++)
+            tfp_fprintf(f, "%s=%u\n", s.fields[i].key, static_cast<unsigned>(get(&Transmitter, s.fields[i])));
+    }
+    tfp_fprintf(f, "[%s]\n", SECTION_TELEMETRY);
+    for (const UnitKey &u : units) tfp_fprintf(f, "%s=%s\n", u.key, u.values[(Transmitter.telem_units & u.bit) ? 1 : 0]);
+}
+}  // namespace
 
 void CONFIG_LoadTx(void) {
     memset(&Transmitter, 0, sizeof Transmitter);
-    Transmitter.current_model = 1;
-    Transmitter.mode = 2;
-    Transmitter.brightness = 5;
-    Transmitter.contrast = 5;
-    Transmitter.volume = 10;
-    Transmitter.batt_alarm = 7400;
-    Transmitter.batt_critical = 7100;
-    Transmitter.batt_warning_interval = 30;
-    Transmitter.splash_delay = 35;
-    Transmitter.auto_dimmer.timer = 20000;
-    Transmitter.countdown_timer_settings = {30000, 10000, 10000};
+    set_defaults(&Transmitter, general, count_of(general));
+    for (const TxSection &s : sections) set_defaults(&Transmitter, s.fields, s.count);
     CHAN_SetSwitchCfg("");
     MCU_InitModules();
     CONFIG_LoadHardware();
+    CONFIG_IniParse(TX_FILE, tx_handler, &Transmitter);
     crc32 = Crc(&Transmitter, sizeof Transmitter);
 }
-
-// hardware.ini and tx.ini arrive with the INI reader.
-void CONFIG_LoadHardware(void) {}
 
 void CONFIG_SaveTxIfNeeded(void) {
     const uint32_t c = Crc(&Transmitter, sizeof Transmitter);
     if (c == crc32) return;
+    // Stored first: a card that cannot take the file is not retried until the settings change again.
     crc32 = c;
     CONFIG_WriteTx();
 }
 
-int CONFIG_WriteTx(void) { return 0; }
+int CONFIG_WriteTx(void) {
+    FILE *f = FS_OpenForWrite(TX_FILE);
+    if (!f) return 0;
+    // The file holds the untranslated names, whatever language is on screen.
+    CONFIG_EnableLanguage(0);
+    write_tx(f);
+    CONFIG_EnableLanguage(1);
+    return FS_CommitWrite(f);
+}

@@ -1,4 +1,5 @@
-// Transmitter-wide settings (tx.ini) and the hardware description (hardware.ini).
+// Transmitter-wide settings (tx.ini) and the hardware description (hardware.ini, read in
+// config/hardware.cpp).
 #pragma once
 
 #include <stdint.h>
@@ -67,7 +68,13 @@ struct TransmitterRecord {
 
 extern TransmitterRecord Transmitter;
 
+// Names tx.ini writes for the two states of each telemetry unit bit.
+extern const char *const TELEM_TEMP_VAL[2];
+extern const char *const TELEM_LENGTH_VAL[2];
+
+// Resets the record to its defaults, then reads hardware.ini and tx.ini over them.
 void CONFIG_LoadTx(void);
-void CONFIG_LoadHardware(void);
+// Writes tx.ini when the record changed since it was last loaded or saved.
 void CONFIG_SaveTxIfNeeded(void);
+// Writes tx.ini (replacing the old file only once the new one is complete); 0 on failure.
 int CONFIG_WriteTx(void);

@@ -3,9 +3,11 @@
 // the driver whenever virtual time reaches the point the driver asked for.
 #include "host/headless.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <ucontext.h>
 
 #include "core/misc.h"
@@ -46,6 +48,9 @@ struct Headless {
     void *bus_context;
     void (*tone_observer)(const SimTone &, void *);
     void *tone_context;
+    bool audio;              // tones play on the audio output; the clock keeps to the wall clock
+    uint32_t clock_origin;
+    int64_t wall_origin_ns;
     int frame_module;  // -1: no chip selected
     int frame_length;
     uint8_t frame[MAX_FRAME];
@@ -97,13 +102,29 @@ void yield_to_driver() {
     while (sim.now == sim.deadline && !sim.ended) leave_firmware(false);
 }
 
+int64_t wall_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// With audio on, virtual time may not run ahead of the wall clock: the tones would be cut short.
+void keep_to_wall_clock() {
+    const int64_t due = sim.wall_origin_ns + static_cast<int64_t>(sim.now - sim.clock_origin) * 1000000;
+    const timespec t{static_cast<time_t>(due / 1000000000), static_cast<long>(due % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
 // One millisecond of virtual time, with the tick when it is due.
 void pass_ms() {
     sim.now++;
+    if (sim.audio) keep_to_wall_clock();
     if (sim.ticking && static_cast<int32_t>(sim.now - sim.next_tick) >= 0) {
         sim.next_tick = sim.now + 1;
         ALARMhandler();
     }
+    SOUND_AdvanceMs();
 }
 
 bool dispatch_keys() {
@@ -156,7 +177,7 @@ void put_be32(FILE *f, uint32_t v) {
 void put_chunk(FILE *f, const char *type, const uint8_t *data, uint32_t len) {
     static uint8_t buf[2048];
     memcpy(buf, type, 4);
-    memcpy(buf + 4, data, len);
+    if (len) memcpy(buf + 4, data, len);
     put_be32(f, len);
     fwrite(buf, 1, len + 4, f);
     put_be32(f, Crc(buf, len + 4));
@@ -253,6 +274,7 @@ void HOST_Wake(void) { sim.woken = true; }
 int HOST_Choice(const char *, const char *, const char *) { return 1; }
 
 void HOST_Exit(int code) {
+    SOUND_Close();
     sim.ended = true;
     sim.exit_code = code;
     leave_firmware(true);
@@ -260,6 +282,11 @@ void HOST_Exit(int code) {
 }
 
 const char *HOST_CardPath(void) { return sim.card; }
+
+int HOST_AudioOutput(void) { return sim.audio; }
+// The firmware runs on the driver's thread and nothing interrupts it.
+void HOST_LibraryEnter(void) {}
+void HOST_LibraryLeave(void) {}
 
 void HOST_OnBusSelect(int module, int selected) {
     end_frame();
@@ -278,6 +305,7 @@ void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
 // ---- Driver interface --------------------------------------------------------------------------
 
 void SIM_Reset(void) {
+    SOUND_Close();  // the audio thread must not run into the restore
     FS_CloseDir();
     headless_restore_data();
 #if HEADLESS_ASAN
@@ -287,9 +315,12 @@ void SIM_Reset(void) {
 #endif
 }
 
-void SIM_Boot(const char *card_dir, uint32_t clock_origin) {
+void SIM_Boot(const char *card_dir, uint32_t clock_origin, int audio) {
     SIM_Reset();
     strlcpy(sim.card, card_dir, sizeof sim.card);
+    sim.audio = audio != 0;
+    sim.clock_origin = clock_origin;
+    sim.wall_origin_ns = wall_ns();
     sim.now = clock_origin;
     sim.deadline = clock_origin;
     sim.frame_module = -1;
@@ -314,6 +345,8 @@ int SIM_RunUntilExit(uint32_t max_ms) {
     while (!sim.ended && sim.now != end) SIM_Run(end - sim.now > 100 ? 100 : end - sim.now);
     return sim.ended;
 }
+
+void SIM_StopAudio(void) { SOUND_Close(); }
 
 int SIM_Ended(void) { return sim.ended; }
 int SIM_ExitCode(void) { return sim.exit_code; }

@@ -10,12 +10,17 @@
 void SIM_Reset(void);
 // Resets, then prepares a run on the card directory (the one that holds tx.ini; a directory that
 // does not exist means a missing card). The virtual clock starts at clock_origin. The firmware
-// starts with the first SIM_Run.
-void SIM_Boot(const char *card_dir, uint32_t clock_origin = 0);
+// starts with the first SIM_Run. With audio non-zero the tones play on the host's default audio
+// output and virtual time never runs ahead of the wall clock; without it nothing touches a sound
+// device and tone sequences follow virtual time.
+void SIM_Boot(const char *card_dir, uint32_t clock_origin = 0, int audio = 0);
 // Runs the firmware until ms of virtual time have passed or it has ended.
 void SIM_Run(uint32_t ms);
 // Runs until the firmware ends or max_ms have passed; returns 1 when it ended.
 int SIM_RunUntilExit(uint32_t max_ms);
+// Stops the audio output of the run (so a recording device gets everything); the firmware's end
+// and SIM_Reset do it too.
+void SIM_StopAudio(void);
 int SIM_Ended(void);
 int SIM_ExitCode(void);
 uint32_t SIM_Now(void);

@@ -41,6 +41,14 @@ int HOST_Choice(const char *message, const char *button0, const char *button1);
 // Root of the memory card, relative to the working directory or absolute.
 const char *HOST_CardPath(void);
 
+// 1 when tones are to play on the host's audio output (the window program always; a headless run
+// only when asked, so that ordinary tests never touch a sound device).
+int HOST_AudioOutput(void);
+// Brackets the main context's calls into the audio library: the tick must not interrupt the main
+// thread inside the library, so meanwhile it runs beside it (the library touches no firmware state).
+void HOST_LibraryEnter(void);
+void HOST_LibraryLeave(void);
+
 // Observers of what the emulated hardware does. The window program ignores them; the headless
 // backend records them for tests and the runner. Callable from the tick context.
 void HOST_OnBusSelect(int module, int selected);  // chip select of radio module goes low (1) or high (0)
@@ -82,5 +90,11 @@ enum : int {
 void close_window(void);
 // One tick of the clock (the tick context's work).
 void ALARMhandler(void);
-// Services the main context owes the tick context (tones it asked for); called by PWR_Sleep.
+// Services the main context owes the other contexts: starts the tones the tick asked for and
+// reports the tones an audio stream moved on to. Called by PWR_Sleep.
 void SOUND_Service(void);
+// One millisecond of the firmware clock has passed (headless backend, outside the tick): moves on
+// a tone sequence that no audio stream plays.
+void SOUND_AdvanceMs(void);
+// Stops and closes the audio output and shuts the audio library down; sound stays off.
+void SOUND_Close(void);

@@ -1,4 +1,11 @@
 // orvane-sim: runs the firmware headless on a card directory, driven by a script.
+//
+// usage: orvane-sim [--audio] CARD_DIR [SCRIPT]
+// The script (or standard input) holds one command a line: press/release/key KEY, wait MS,
+// lcd FILE, print channels|inputs, radio FILE, tones FILE, quit. A tones log has one line per tone
+// started: virtual time in ms, frequency in Hz, duration in ms, volume 0-100.
+// Without --audio no sound device is touched and runs are deterministic; with it the tones also
+// play on the host's default audio output and virtual time keeps to the wall clock.
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -159,8 +166,14 @@ int run(const std::vector<Command> &commands) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // --audio: the tones play on the default audio output, in real time.
+    const bool audio = argc > 1 && strcmp(argv[1], "--audio") == 0;
+    if (audio) {
+        argv++;
+        argc--;
+    }
     if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: orvane-sim CARD_DIR [SCRIPT]\n");
+        fprintf(stderr, "usage: orvane-sim [--audio] CARD_DIR [SCRIPT]\n");
         return 2;
     }
     FILE *script = stdin;
@@ -190,8 +203,9 @@ int main(int argc, char **argv) {
     }
     if (script != stdin) fclose(script);
 
-    SIM_Boot(absolute(argv[1]).c_str());
+    SIM_Boot(absolute(argv[1]).c_str(), 0, audio);
     const int rc = run(commands);
+    SIM_StopAudio();
     fflush(stdout);
     if (radio_file) fclose(radio_file);
     if (tone_file) fclose(tone_file);

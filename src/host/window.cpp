@@ -212,12 +212,17 @@ int HOST_Choice(const char *message, const char *button0, const char *button1) {
 }
 
 void HOST_Exit(int code) {
+    SOUND_Close();  // no audio thread may run into the program's teardown
     TICK_Stop();
     fflush(nullptr);
     exit(code);
 }
 
 const char *HOST_CardPath(void) { return "filesystem/k7zr"; }
+
+int HOST_AudioOutput(void) { return 1; }
+void HOST_LibraryEnter(void) { TICK_Park(); }
+void HOST_LibraryLeave(void) { TICK_Unpark(); }
 
 void HOST_OnBusSelect(int, int) {}
 void HOST_OnBusByte(uint8_t) {}

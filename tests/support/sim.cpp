@@ -92,6 +92,19 @@ std::string Card::stamp(const std::string &relative) const {
            std::to_string(st.st_size) + ":" + std::to_string(st.st_ino);
 }
 
+void CardTest::SetUp() {
+    SIM_Reset();
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) saved_cwd_ = cwd;
+    ASSERT_EQ(chdir(card.path().c_str()), 0);
+}
+
+void CardTest::TearDown() {
+    if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {
+        // The next test starts from wherever this one ended.
+    }
+}
+
 std::string MissingDirectory() { return scratch_root() + "/orvane-no-such-card-" + std::to_string(getpid()); }
 
 Sim::Sim(const std::string &card_dir, uint32_t clock_origin) {
@@ -141,7 +154,9 @@ bool Sim::ended() const { return SIM_Ended() != 0; }
 int Sim::exit_code() const { return SIM_ExitCode(); }
 uint32_t Sim::now() const { return SIM_Now(); }
 
-std::vector<std::string> Sim::screen() const {
+std::vector<std::string> Sim::screen() const { return CurrentScreen(); }
+
+std::vector<std::string> CurrentScreen() {
     const uint8_t *fb = HOST_Framebuffer();
     std::vector<std::string> rows;
     for (int y = 0; y < HOST_LCD_HEIGHT; y++) {

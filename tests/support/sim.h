@@ -33,6 +33,18 @@ private:
     std::string path_;
 };
 
+// Module tests of firmware that reads and writes the card: resets every firmware record, then
+// makes a fresh card the working directory (as FS_Mount does) until the test ends.
+class CardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Card card;
+
+private:
+    std::string saved_cwd_;
+};
+
 // A path under the test's scratch space that does not exist (a missing card).
 std::string MissingDirectory();
 
@@ -76,6 +88,9 @@ private:
     std::vector<BusFrame> bus_;
     std::vector<SimTone> tones_;
 };
+
+// The framebuffer as 64 rows of '#' (ink) and '.' (background), whether or not a Sim runs.
+std::vector<std::string> CurrentScreen();
 
 // Compares a region of the screen with expected rows; on a mismatch writes the whole actual screen
 // as a PBM next to the test binary and returns a readable difference.

@@ -1,0 +1,102 @@
+// The card's folder listings and the write-then-rename helper every file writer uses.
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/fs.h"
+#include "support/sim.h"
+
+namespace {
+
+using orvane_test::CardTest;
+
+using Fs = CardTest;
+
+std::vector<std::string> listing(const char *path) {
+    std::vector<std::string> names;
+    if (!FS_OpenDir(path)) return names;
+    char name[13];
+    while (FS_ReadDir(name)) names.push_back(name);
+    FS_CloseDir();
+    return names;
+}
+
+TEST_F(Fs, ListingIsInNameOrderWithNamesCutTo12) {
+    for (const char *f : {"b.ini", "a.ini", "averyveryverylongname.ini", "A.ini", "_x"}) card.write(std::string("d/") + f, "");
+    const std::vector<std::string> want = {".", "..", "A.ini", "_x", "a.ini", "averyveryver", "b.ini"};
+    EXPECT_EQ(listing("d"), want);
+    // A second listing starts again from the first name.
+    EXPECT_EQ(listing("d"), want);
+    char name[13];
+    EXPECT_EQ(FS_ReadDir(name), 0) << "no listing is open";
+    EXPECT_EQ(FS_OpenDir("nosuch"), 0);
+}
+
+void write_file(const char *path, const char *text) {
+    FILE *f = FS_OpenForWrite(path);
+    ASSERT_NE(f, nullptr);
+    fputs(text, f);
+    EXPECT_EQ(FS_CommitWrite(f), 1);
+}
+
+TEST_F(Fs, CommitReplacesTheFileAndKeepsItsMode) {
+    write_file("new.ini", "first\n");
+    EXPECT_EQ(card.read("new.ini"), "first\n");
+    struct stat st;
+    ASSERT_EQ(stat("new.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    ASSERT_EQ(chmod("new.ini", 0600), 0);
+    write_file("new.ini", "second\n");
+    EXPECT_EQ(card.read("new.ini"), "second\n");
+    ASSERT_EQ(stat("new.ini", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(listing("."), (std::vector<std::string>{".", "..", "new.ini"}));
+}
+
+TEST_F(Fs, FailuresLeaveTheOldContent) {
+    card.write("old.ini", "old\n");
+    card.write("folder/inside", "x");
+    card.write("plain", "x");
+
+    FILE *f = FS_OpenForWrite("old.ini");
+    ASSERT_NE(f, nullptr);
+    fputs("half", f);
+    FS_AbortWrite(f);
+    EXPECT_EQ(card.read("old.ini"), "old\n");
+
+    EXPECT_EQ(FS_OpenForWrite("plain/file.ini"), nullptr) << "a folder that is a file";
+    EXPECT_EQ(FS_OpenForWrite("nosuch/file.ini"), nullptr) << "a missing folder";
+    EXPECT_EQ(FS_OpenForWrite(std::string(300, 'x').c_str()), nullptr) << "a path too long to keep";
+
+    // The rename cannot replace a folder that holds files.
+    f = FS_OpenForWrite("folder");
+    ASSERT_NE(f, nullptr);
+    fputs("new", f);
+    EXPECT_EQ(FS_CommitWrite(f), 0);
+    EXPECT_EQ(card.read("folder/inside"), "x");
+
+    EXPECT_EQ(listing("."), (std::vector<std::string>{".", "..", "folder", "old.ini", "plain"}));
+    EXPECT_EQ(FS_CommitWrite(stdout), 0) << "not a stream of the helper";
+}
+
+TEST_F(Fs, PendingWritesAreLimited) {
+    FILE *open[FS_MAX_PENDING_WRITES];
+    for (int i = 0; i < FS_MAX_PENDING_WRITES; i++) {
+        open[i] = FS_OpenForWrite(("f" + std::to_string(i)).c_str());
+        ASSERT_NE(open[i], nullptr);
+    }
+    EXPECT_EQ(FS_OpenForWrite("more"), nullptr);
+    EXPECT_EQ(FS_CommitWrite(open[0]), 1);
+    FILE *again = FS_OpenForWrite("more");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FS_CommitWrite(again), 1);
+    for (int i = 1; i < FS_MAX_PENDING_WRITES; i++) EXPECT_EQ(FS_CommitWrite(open[i]), 1);
+    EXPECT_EQ(listing("."), (std::vector<std::string>{".", "..", "f0", "f1", "f2", "f3", "more"}));
+}
+
+}  // namespace

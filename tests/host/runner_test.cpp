@@ -1,0 +1,150 @@
+// The scenario runner orvane-sim: commands, outputs, errors and determinism.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/sim.h"
+
+namespace {
+using orvane_test::Card;
+using orvane_test::MissingDirectory;
+using orvane_test::RunSimProgram;
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Runner, MovesTheThrottleStickAndPrintsTheInputs) {
+    Card card;
+    const auto r = RunSimProgram({card.path()},
+                                 "# left stick up two steps from the bottom\n"
+                                 "wait 500\n"
+                                 "key q\n"
+                                 "key q\n"
+                                 "\n"
+                                 "print inputs   # after the keys\n"
+                                 "print channels\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::istringstream out(r.out);
+    std::string line;
+    std::getline(out, line);
+    EXPECT_EQ(line.rfind("inputs: 0 -6000 0 0 ", 0), 0u) << line;
+    std::getline(out, line);
+    EXPECT_EQ(line.rfind("channels:", 0), 0u) << line;
+    std::istringstream values(line.substr(9));
+    int n = 0, v;
+    while (values >> v) n++;
+    EXPECT_EQ(n, 16);
+}
+
+TEST(Runner, WritesTheScreenAsPbmAndPng) {
+    Card card;
+    const std::string pbm = card.path() + "/../" + "orvane-screen-test.pbm";
+    const std::string png = card.path() + "/../" + "orvane-screen-test.png";
+    const auto r = RunSimProgram({MissingDirectory()}, "wait 300\nlcd " + pbm + "\nlcd " + png + "\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string p = slurp(pbm);
+    ASSERT_EQ(p.rfind("P1\n128 64\n", 0), 0u);
+    std::istringstream rows(p.substr(10));
+    std::string row;
+    int count = 0, ink = 0;
+    while (std::getline(rows, row)) {
+        EXPECT_EQ(row.size(), 128u);
+        for (char c : row) ink += c == '1';
+        count++;
+    }
+    EXPECT_EQ(count, 64);
+    EXPECT_GT(ink, 500) << "the USB logo is drawn in ink";
+    const std::string g = slurp(png);
+    ASSERT_GT(g.size(), 8u);
+    EXPECT_EQ(g.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_NE(g.find("IEND"), std::string::npos);
+    remove(pbm.c_str());
+    remove(png.c_str());
+}
+
+TEST(Runner, RejectsBadScriptsBeforeAnythingRuns) {
+    Card card;
+    const std::string screen = card.file("never.pbm");
+    struct Case {
+        const char *name;
+        std::string script;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"unknown command", "lcd " + screen + "\nwait 10\njump 5\n", "line 3: unknown command 'jump'"},
+        {"unknown key", "lcd " + screen + "\npress Shift+Z\n", "line 2: unknown key 'Shift+Z'"},
+        {"capital letter", "lcd " + screen + "\nkey Q\n", "line 2: unknown key 'Q'"},
+        {"wait without time", "lcd " + screen + "\nwait\n", "line 2: 'wait' takes a number of milliseconds"},
+        {"negative wait", "lcd " + screen + "\nwait -5\n", "line 2: 'wait' takes a number of milliseconds"},
+        {"print what", "lcd " + screen + "\nprint telemetry\n", "line 2: 'print' takes"},
+        {"quit with words", "lcd " + screen + "\nquit now\n", "line 2: 'quit' takes nothing"},
+    };
+    for (const Case &c : cases) {
+        const auto r = RunSimProgram({card.path()}, c.script);
+        EXPECT_EQ(r.exit_code, 2) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(card.exists("never.pbm")) << c.name << ": nothing may run";
+    }
+}
+
+TEST(Runner, UsageAndMissingScript) {
+    Card card;
+    auto r = RunSimProgram({});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("usage: orvane-sim [--audio] CARD_DIR [SCRIPT]"), std::string::npos);
+    r = RunSimProgram({card.path(), card.file("no-such-script")});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
+}
+
+TEST(Runner, ReadsTheScriptFromAFile) {
+    Card card;
+    card.write("../orvane-script-test.txt", "wait 200\nprint inputs\n");
+    const std::string script = card.path() + "/../orvane-script-test.txt";
+    const auto r = RunSimProgram({card.path(), script});
+    remove(script.c_str());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("inputs:", 0), 0u);
+}
+
+TEST(Runner, QuitInUsbModeEndsWithoutWriting) {
+    const std::string missing = MissingDirectory();
+    const auto r = RunSimProgram({missing}, "wait 1000\nquit\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(access(missing.c_str(), F_OK), 0) << "no card appears";
+}
+
+TEST(Runner, TwoRunsGiveTheSameFiles) {
+    Card first, second;
+    const std::string script_body =
+        "radio RADIO\ntones TONES\nwait 700\nkey w\npress Shift+E\nwait 600\nrelease Shift+E\n"
+        "key c\nwait 250\nlcd SCREEN.pbm\nprint inputs\nprint channels\nquit\n";
+    std::string outputs[2];
+    Card *cards[2] = {&first, &second};
+    for (int i = 0; i < 2; i++) {
+        std::string script = script_body;
+        for (const char *name : {"RADIO", "TONES", "SCREEN"}) {
+            const size_t at = script.find(name);
+            script.replace(at, strlen(name), cards[i]->path() + "/../" + name + std::to_string(i));
+        }
+        const auto r = RunSimProgram({cards[i]->path()}, script);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        outputs[i] = r.out;
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    for (const char *name : {"RADIO", "TONES", "SCREEN"}) {
+        const std::string a = first.path() + "/../" + name + "0" + (std::string(name) == "SCREEN" ? ".pbm" : "");
+        const std::string b = second.path() + "/../" + name + "1" + (std::string(name) == "SCREEN" ? ".pbm" : "");
+        EXPECT_EQ(slurp(a), slurp(b)) << name;
+        EXPECT_EQ(access(a.c_str(), F_OK), 0) << name << " was written";
+        remove(a.c_str());
+        remove(b.c_str());
+    }
+}
+
+}  // namespace
