@@ -1,7 +1,7 @@
 // The card's INI files: every one reads without an error line, and the theme, the tunes, the
-// transmitter settings and the hardware description say what their readers look for. These are
-// checks of the files' syntax and content against the file formats; the firmware's own readers
-// load the same files in the whole-firmware tests.
+// transmitter settings and the hardware description say what their readers look for. These check
+// the files against the file formats; card_on_firmware_test.cpp loads them through the
+// firmware's own readers.
 #include <gtest/gtest.h>
 
 #include <ctype.h>
