@@ -500,7 +500,7 @@ TEST(CardModels, IconsExist) {
     for (const auto &kv : defaults) EXPECT_TRUE(CardHas(kv.second)) << kv.second;
     EXPECT_TRUE(CardHas("media/noicon.bmp"));
     for (const auto &file : model_files()) {
-        const Section &top = read_model(file).sections[0];
+        const Section top = read_model(file).sections[0];
         const std::string type = top.get("type");
         EXPECT_TRUE(defaults.count(type)) << file << ": type " << type;
         const std::string icon = top.get("icon");
