@@ -3,8 +3,7 @@
 //   orvane-bmpgen INPUT.txt OUTPUT.bmp
 //
 // The text file holds header lines, then the picture as rows of characters:
-//   # ...            comment, ignored everywhere; a line made only of picture characters is a
-//                    row, so a comment needs some other character after its '#'
+//   # ...            comment ('#' and a blank), ignored everywhere
 //   format rgb565    opaque bitmap ('#' ink = black, '.' paper = white)
 //   format argb1555  bitmap with a 1-bit alpha channel ('#' ink, '.' opaque paper, '_' transparent)
 //   cells W H        optional: the picture is a strip of W x H cells, written one block after
@@ -44,7 +43,7 @@ bool read_art(const char *path, Format &format, int &cell_w, int &cell_h, std::v
         line_no++;
         std::string line = trim_end(buf);
         std::string where = std::string(path) + ":" + std::to_string(line_no) + ": ";
-        if (!line.empty() && line[0] == '#' && line.find_first_not_of("#._") != std::string::npos) continue;
+        if (line.compare(0, 2, "# ") == 0) continue;
         if (line.empty()) {
             if (!current.empty()) blocks.push_back(current);
             current.clear();

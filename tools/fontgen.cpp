@@ -159,6 +159,11 @@ std::vector<std::vector<bool>> slice(const Cell &c, int first, int count) {
 
 bool is_digit(uint32_t code) { return code >= '0' && code <= '9'; }
 
+void put16(std::vector<uint8_t> &out, uint32_t v) {
+    out.push_back(v & 0xff);
+    out.push_back((v >> 8) & 0xff);
+}
+
 void put24(std::vector<uint8_t> &out, uint32_t v) {
     out.push_back(v & 0xff);
     out.push_back((v >> 8) & 0xff);
@@ -232,16 +237,12 @@ int main(int argc, char **argv) {
 
     std::vector<uint8_t> out;
     out.push_back((uint8_t)height);
-    auto put16 = [&out](uint32_t v) {
-        out.push_back(v & 0xff);
-        out.push_back((v >> 8) & 0xff);
-    };
     for (const auto &r : ranges) {
-        put16(r.first);
-        put16(r.second);
+        put16(out, r.first);
+        put16(out, r.second);
     }
-    put16(0);
-    put16(0);
+    put16(out, 0);  // end record
+    put16(out, 0);
     size_t offset = out.size() + 3 * (glyph_cols.size() + 1);
     for (const auto &cols : glyph_cols) {
         put24(out, (uint32_t)offset);

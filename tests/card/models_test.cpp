@@ -427,7 +427,7 @@ std::set<int> trims_of(const ModelText &m) {
 
 std::vector<std::string> model_files() { return CardFiles("models", ".ini"); }
 
-TEST(CardModels, SectionsAndKeysAreTheReadersInTheWritersLayout) {
+TEST(CardModelSyntax, SectionsAndKeysAreTheReadersInTheWritersLayout) {
     for (const auto &file : model_files()) {
         ModelText m = read_model(file);
         check_keys_known_and_ordered(file, m);
@@ -445,7 +445,7 @@ TEST(CardModels, SectionsAndKeysAreTheReadersInTheWritersLayout) {
     }
 }
 
-TEST(CardModels, ValuesNameThingsThisTransmitterHas) {
+TEST(CardModelSyntax, ValuesNameThingsThisTransmitterHas) {
     for (const auto &file : model_files()) {
         ModelText m = read_model(file);
         check_values(file, m);
@@ -494,7 +494,7 @@ TEST(CardModels, ValuesNameThingsThisTransmitterHas) {
     }
 }
 
-TEST(CardModels, IconsExist) {
+TEST(CardModelSyntax, IconsExist) {
     const std::map<std::string, std::string> defaults = {
         {"", "modelico/heli.bmp"}, {"plane", "modelico/plane.bmp"}, {"multi", "modelico/multi.bmp"}};
     for (const auto &kv : defaults) EXPECT_TRUE(CardHas(kv.second)) << kv.second;
@@ -511,7 +511,7 @@ TEST(CardModels, IconsExist) {
     }
 }
 
-TEST(CardModels, MainScreensStayOnScreenAndShowWhatTheModelHas) {
+TEST(CardModelSyntax, MainScreensStayOnScreenAndShowWhatTheModelHas) {
     for (const auto &file : model_files()) {
         ModelText m = read_model(file);
         std::string protocol;
@@ -532,7 +532,7 @@ TEST(CardModels, MainScreensStayOnScreenAndShowWhatTheModelHas) {
     EXPECT_EQ(def.sections.back().keys, read_model("layout/default.ini").sections[1].keys);
 }
 
-TEST(CardModels, ExamplesCoverTheCommonKindsOnDifferentRadios) {
+TEST(CardModelSyntax, ExamplesCoverTheCommonKindsOnDifferentRadios) {
     // Model kind by file, protocol by kind: a helicopter, a plane and a multirotor on different
     // protocols, one model in standard mixer mode, and every radio chip in use.
     const std::map<std::string, std::string> chip = {{"DEVO", "CYRF6936"}, {"DSMX", "CYRF6936"}, {"Flysky", "A7105"},
@@ -563,7 +563,7 @@ TEST(CardModels, ExamplesCoverTheCommonKindsOnDifferentRadios) {
     EXPECT_EQ(n + 1, (int)model_files().size()) << "model files with a gap in their numbers";
 }
 
-TEST(CardTemplates, TemplatesReplaceTheMixingOnly) {
+TEST(CardTemplateSyntax, TemplatesReplaceTheMixingOnly) {
     const auto files = CardFiles("template", ".ini");
     ASSERT_GE(files.size(), 4u);
     for (const auto &file : files) {
