@@ -6,3 +6,4 @@
 void GUI_HandleButtons(uint8_t /*enable*/) {}
 void GUI_DrawScreen(void) {}
 void GUI_RefreshScreen(void) { LCD_ForceUpdate(); }
+void GUI_HandleInput(int /*source*/, int32_t /*value*/) {}

@@ -15,3 +15,5 @@ struct LabelDesc {
 void GUI_HandleButtons(uint8_t enable);
 void GUI_DrawScreen(void);
 void GUI_RefreshScreen(void);
+// An input that just moved or switched on, for the focused source selector.
+void GUI_HandleInput(int source, int32_t value);

@@ -34,7 +34,7 @@ constexpr double MIN_DISPATCH_INTERVAL_S = 0.005;  // long drawing still lets ev
 const char *const stick_names[4] = {"RIGHT_H", "LEFT_V", "RIGHT_V", "LEFT_H"};
 
 int wake_pipe[2] = {-1, -1};
-char input_labels[NUM_TX_INPUTS][10];
+char input_labels[NUM_TX_INPUTS][INPUT_NAME_SIZE];
 char channel_labels[12][8];
 double last_dispatch;
 
