@@ -16,6 +16,7 @@
 #include "gfx/lcd_image.h"
 #include "gfx/lcd_string.h"
 #include "host/lcd.h"
+#include "mixer/inputs.h"
 #include "support/gfx_fixtures.h"
 #include "support/sim.h"
 
@@ -143,6 +144,42 @@ TEST_F(CardOnFirmware, BitmapsDrawAsTheirTextArt) {
         Rows expected;
         for (const auto &r : rows) expected.push_back(r.substr(0, shown));
         EXPECT_TRUE(ScreenMatches(CurrentScreen(), 0, 0, ScreenWith(3, 2, expected), c.source));
+    }
+}
+
+TEST_F(CardOnFirmware, SourceNamesOfModelsParseBackToThemselvesAndAreFitted) {
+    // With the card's hardware: each name is one the writer would write for the source it parses
+    // to, and no model uses an input this transmitter lacks.
+    CONFIG_LoadTx();
+    std::vector<std::string> files = CardFiles("models", ".ini");
+    for (const auto &f : CardFiles("template", ".ini")) files.push_back(f);
+    char buf[32];
+    for (const auto &file : files) {
+        for (const IniLine &l : ReadIni(file).lines) {
+            SCOPED_TRACE(file + " [" + l.section + "] " + l.name + "=" + l.value);
+            const bool trim = l.section.compare(0, 4, "trim") == 0;
+            std::string name;
+            if (l.section == "safety" && l.name != "Auto") name = l.name;
+            if (!trim && (l.name == "src" || l.name == "switch" || l.name == "safetysw" || l.name == "resetsrc")) {
+                name = l.value;
+            }
+            if (trim && l.name == "src" && l.value.find('_') != std::string::npos) {
+                bool stick = false;
+                for (const char *s : tx_stick_names) stick = stick || l.value == s;
+                EXPECT_TRUE(stick);
+                continue;
+            }
+            if (trim && (l.name == "pos" || l.name == "neg")) {
+                bool button = false;
+                for (unsigned b = 1; b <= NUM_BUTTONS; b++) button = button || l.value == INPUT_ButtonName(b);
+                EXPECT_TRUE(button);
+            }
+            if (name.empty() || name == "None") continue;
+            const uint8_t source = INPUT_ParseSourceName(name.c_str());
+            ASSERT_NE(source, 0) << "unknown source name";
+            EXPECT_EQ(INPUT_SourceNameReal(buf, source), name);
+            EXPECT_FALSE(INPUT_IsMissing(SRC_NUM(source))) << "not fitted on this transmitter";
+        }
     }
 }
 
