@@ -38,13 +38,15 @@ bool active() { return PROTO_Cmds && Model.protocol != PROTOCOL_NONE; }
 
 bool has_switch() { return Transmitter.module_enable_pin[MULTIMOD].port != 0; }
 
+// A module behind the switch: the switch needs a moment to settle.
+void settle_switch() {
+    for (volatile int i = 0; i < SWITCH_SETTLE_ROUNDS; i = i + 1) continue;
+}
+
 uint32_t chip_select(int module, int selected) {
     const uint32_t port = module >= 0 && module < TX_MODULE_LAST ? Transmitter.module_enable_pin[module].port : 0;
     PROTOSPI_cs(module, selected);
-    // A module behind the switch needs the switch to settle.
-    if (has_switch() && port == PORT_SWITCH)
-        for (volatile int i = 0; i < SWITCH_SETTLE_ROUNDS; i++) {
-        }
+    if (has_switch() && port == PORT_SWITCH) settle_switch();
     return port;
 }
 
