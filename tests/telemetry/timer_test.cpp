@@ -11,6 +11,7 @@
 #include "host/headless.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
+#include "protocol/protocol.h"
 #include "support/model_builder.h"
 #include "support/sim.h"
 #include "telemetry/timer.h"
@@ -235,6 +236,32 @@ TEST_F(TimerRun, StartedAndStoppedByHand) {
     TIMER_StartStop(0);
     wait_s(20);
     EXPECT_EQ(heard(), "alarm1@30") << "the 10 s stop moved the alarm";
+}
+
+TEST_F(TimerRun, FrozenWhileTheProtocolWaitsForSafeControls) {
+    boot();
+    fixed_channel(4, 100);
+    timer(0, TIMER_COUNTDOWN, 0, 20);
+    timer(1, TIMER_STOPWATCH_PROP, SRC_CHANNEL_FIRST + 4);
+    TIMER_StartStop(0);
+    start_clock();
+    wait_s(5);
+
+    Model.safety[INP_THROTTLE] = SAFE_MIN;
+    sim->key("q");  // throttle off its minimum: transmission is held back
+    PROTOCOL_Init(0);
+    ASSERT_TRUE(PROTOCOL_WaitingForSafe());
+    sim->wait(100);
+    const int32_t countdown = TIMER_GetValue(0), stopwatch = TIMER_GetValue(1);
+    wait_s(30);
+    EXPECT_EQ(TIMER_GetValue(0), countdown);
+    EXPECT_EQ(TIMER_GetValue(1), stopwatch);
+    EXPECT_EQ(heard(), "");
+
+    PROTOCOL_Init(1);  // the user confirms the safety warning
+    ASSERT_FALSE(PROTOCOL_WaitingForSafe());
+    wait_s(20);
+    EXPECT_EQ(heard(), "warning@40 alarm1@50") << "the time held back is not made up afterwards";
 }
 
 // Switch keys: "z" steps HOLD (HOLD1 on at odd counts), "x" steps FMODE (FMODE1 on at odd counts).
