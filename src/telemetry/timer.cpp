@@ -47,7 +47,7 @@ int32_t source_value(uint8_t source) {
     return SRC_IS_INVERTED(source) ? -v : v;
 }
 
-bool source_on(uint8_t source) { return source_value(source) + FULL > ON_THRESHOLD; }
+bool is_on(int32_t value) { return value + FULL > ON_THRESHOLD; }
 
 // Whether the value passed the multiple q on its way down from t by d.
 bool passed(int64_t t, int64_t d, int64_t q) { return t > q && t - d <= q; }
@@ -76,7 +76,7 @@ void update_timer(unsigned i, uint32_t now) {
             speed = abs(v) / 100;
             if (speed > 100) speed = 100;
         } else {
-            const uint8_t on = v + FULL > ON_THRESHOLD;
+            const uint8_t on = is_on(v);
             if (on && !timer_state[i]) last_time[i] = now;
             timer_state[i] = on;
         }
@@ -103,7 +103,7 @@ void update_timer(unsigned i, uint32_t now) {
         }
         last_time[i] = now;
     }
-    if (SRC_NUM(timer.resetsrc) && source_on(timer.resetsrc)) TIMER_Reset(static_cast<uint8_t>(i));
+    if (SRC_NUM(timer.resetsrc) && is_on(source_value(timer.resetsrc))) TIMER_Reset(static_cast<uint8_t>(i));
 }
 
 // Physical stick axes: aileron and rudder are inputs 1 and 4 in every mode, elevator and throttle
