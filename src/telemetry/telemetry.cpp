@@ -80,7 +80,7 @@ int TELEMETRY_Type(void) {
     return TELEM_TYPE_DEVO;
 }
 
-void TELEMETRY_SetType(int type) {
+void TELEMETRY_SetType(uint8_t type) {
     const uint16_t bits = type == TELEM_TYPE_DSM ? TELEMFLAG_DSM : type == TELEM_TYPE_FRSKY ? TELEMFLAG_FRSKY : 0;
     Telemetry.flags = static_cast<uint16_t>((Telemetry.flags & ~(TELEMFLAG_DSM | TELEMFLAG_FRSKY)) | bits);
 }

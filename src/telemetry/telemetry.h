@@ -120,7 +120,7 @@ constexpr int TELEM_STR_SIZE = 40;
 // Marks value id (1-65) as written.
 void TELEMETRY_SetUpdated(int id);
 // Stores the family in the flags, keeping the other bits (the protocol manager's call).
-void TELEMETRY_SetType(int type);
+void TELEMETRY_SetType(uint8_t type);
 
 // ---- For screens, the data logger and the model file ----
 int TELEMETRY_Type(void);
