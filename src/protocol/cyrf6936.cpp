@@ -4,6 +4,7 @@
 
 #include "config/tx.h"
 #include "host/stubs.h"
+#include "protocol/protocol.h"
 
 namespace {
 constexpr uint8_t TX_CTRL_CLEAR = 0x40;
@@ -21,9 +22,9 @@ constexpr uint8_t gpio_buychina[] = {0x00, 0x20, 0x80};
 
 enum Wiring : uint8_t { WIRING_STANDARD, WIRING_AWA24S, WIRING_BUYCHINA };
 
-// Chip select of module 0.
-void CS_LO() { PROTOSPI_cs(CYRF6936, 1); }
-void CS_HI() { PROTOSPI_cs(CYRF6936, 0); }
+// Chip select of module 0, through the manager's hooks (they route the module switch).
+void CS_LO() { PROTO_CS_LO(CYRF6936); }
+void CS_HI() { PROTO_CS_HI(CYRF6936); }
 
 uint8_t mode_index(uint8_t mode) { return mode <= CYRF_MODE_RX ? mode : static_cast<uint8_t>(CYRF_MODE_IDLE); }
 
