@@ -34,8 +34,9 @@ void RadioBus::forget_answers() {
 }
 
 void RadioBus::on_frame(const SimBusFrame &f, void *self) {
-    static_cast<RadioBus *>(self)->frames_.push_back(
-        BusFrame{f.time_ms, f.module, std::vector<uint8_t>(f.bytes, f.bytes + f.length)});
+    RadioBus &bus = *static_cast<RadioBus *>(self);
+    bus.frames_.push_back(BusFrame{f.time_ms, f.module, std::vector<uint8_t>(f.bytes, f.bytes + f.length)});
+    if (bus.on_frame_end) bus.on_frame_end(bus.frames_.back());
 }
 
 uint8_t RadioBus::on_byte(const SimBusFrame &f, void *self) {

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -39,6 +40,10 @@ public:
     // Reads after this first byte answer byte whenever the queue is empty.
     void answer(int module, uint8_t first, uint8_t byte);
     void forget_answers();
+
+    // Called with each frame as it ends (in the tick, when the firmware sends from there): a test
+    // can look at the firmware's records at that point of the traffic.
+    std::function<void(const BusFrame &)> on_frame_end;
 
 private:
     static void on_frame(const SimBusFrame &f, void *self);
