@@ -134,6 +134,9 @@ int CONFIG_ReadModel(int n) {
     Transmitter.current_model = static_cast<uint8_t>(n);
     CONFIG_ClearModel();
     CONFIG_ClearQuickPageNames();
+    // The loaded protocol follows the record from the start: a file that names none must not read
+    // or write the options of the model before.
+    PROTOCOL_Load(0);
     char path[PATH_SIZE];
     model_path(path, n);
     ModelReader r = {};

@@ -118,7 +118,6 @@ constexpr const char *template_words[] = {"none", "simple", "expo_dr", "complex"
 constexpr const char *mux_words[] = {"replace", "multiply", "add", "max", "min", "delay", "beep"};
 constexpr const char *ppm_modes[] = {"none", "channel", "stick", "extend"};
 constexpr const char *timer_words[] = {"stopwatch", "stop-prop", "countdown", "cntdn-prop", "permanent"};
-constexpr const char *safety_words[] = {"none", "min", "zero", "max"};
 constexpr const char *datalog_rates[] = {"1 sec", "5 sec", "10 sec", "30 sec", "60 sec"};
 constexpr const char *elem_words[] = {"Small-box", "Big-box", "Toggle", "Bargraph", "V-trim",
                                       "H-trim",    "Model",   "Battery", "TxPower"};
@@ -131,16 +130,9 @@ static_assert(count_of(elem_words) == ELEM_LAST, "a word per element kind");
 const char *curve_word(unsigned type) { return CURVE_Keyword(type); }
 const char *swash_word(unsigned type) { return MIXER_SwashType(type); }
 const char *mode_word(unsigned mode) { return STDMIXER_ModeName(mode); }
+// Through a function: the protocol list is another file's object, not a constant here.
+const char *protocol_word(unsigned protocol) { return ProtocolNames[protocol]; }
 
-// A string that is a whole decimal integer, with an optional sign.
-bool is_integer(const char *s) {
-    if (*s == '-' || *s == '+') s++;
-    if (!isdigit(static_cast<unsigned char>(*s))) return false;
-    while (isdigit(static_cast<unsigned char>(*s))) s++;
-    return *s == 0;
-}
-
-int32_t option_number(const char *s) { return is_integer(s) ? CONFIG_Decimal(s) : 0; }
 }  // namespace
 
 #define TABLE(keys) {keys, count_of(keys)}
@@ -163,11 +155,11 @@ const WordList CURVE_WORDS = {nullptr, curve_word, CURVE_LAST};
 const WordList PPM_MODE_WORDS = WORDS(ppm_modes);
 const WordList SWASH_WORDS = {nullptr, swash_word, SWASH_TYPE_LAST};
 const WordList TIMER_WORDS = WORDS(timer_words);
-const WordList SAFETY_WORDS = WORDS(safety_words);
+const WordList SAFETY_WORDS = WORDS(SAFETY_VAL);
 const WordList DATALOG_RATE_WORDS = WORDS(datalog_rates);
 const WordList ELEM_WORDS = WORDS(elem_words);
 const WordList TX_POWER_WORDS = {RADIO_TX_POWER_VAL, nullptr, TXPOWER_LAST};
-const WordList PROTOCOL_WORDS = {ProtocolNames, nullptr, PROTOCOL_COUNT};
+const WordList PROTOCOL_WORDS = {nullptr, protocol_word, PROTOCOL_COUNT};
 #undef WORDS
 
 int CONFIG_ReadKey(const KeyTable &table, void *record, const char *name, const char *value) {
@@ -261,25 +253,4 @@ uint8_t CONFIG_ParseAbbrevSwitch(const char *name) {
     for (unsigned i = 0; i <= SRC_LAST; i++)
         if (mapstrcasecmp(name, INPUT_SourceNameAbbrevSwitchReal(buf, i)) == 0) return i ? static_cast<uint8_t>(i | inv) : 0;
     return 0;
-}
-
-int CONFIG_OptionGroup(const char *const *table, unsigned index, OptionGroup *out) {
-    if (!table || index >= NUM_PROTO_OPTS) return 0;
-    const char *const *p = table;
-    for (unsigned i = 0;; i++) {
-        if (!*p) return 0;  // the empty group that ends the table
-        unsigned count = 0;
-        while (p[1 + count]) count++;
-        if (i == index) {
-            out->name = p[0];
-            out->values = p + 1;
-            out->count = static_cast<uint8_t>(count);
-            // Numeric: a minimum and a maximum that are not both 0, and at most a non-zero step word.
-            const int32_t lo = count >= 2 ? option_number(p[1]) : 0;
-            const int32_t hi = count >= 2 ? option_number(p[2]) : 0;
-            out->numeric = (lo || hi) && (count == 2 || (count == 3 && option_number(p[3]) != 0));
-            return 1;
-        }
-        p += count + 2;
-    }
 }

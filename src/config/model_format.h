@@ -69,14 +69,3 @@ uint8_t CONFIG_ParseButton(const char *name);
 // Source byte of a switch named by its switch alone ("SW A" is its position 0), with a leading "!"
 // for an inverted source; 0 for an unknown name.
 uint8_t CONFIG_ParseAbbrevSwitch(const char *name);
-
-// One group of a protocol option table: a numeric group stores a number in its option, a list
-// group the index of one of its values.
-struct OptionGroup {
-    const char *name;
-    const char *const *values;
-    uint8_t count;
-    bool numeric;
-};
-// Group index (0..NUM_PROTO_OPTS-1) of table; 0 past the table's last group.
-int CONFIG_OptionGroup(const char *const *table, unsigned index, OptionGroup *out);

@@ -43,6 +43,7 @@ const char *page_name(uint8_t) { return nullptr; }
 }  // namespace
 
 const char *CONFIG_TelemetryShortName(char *buf, unsigned id) { return telemetry_name(buf, id, true); }
+const char *CONFIG_TelemetryName(char *buf, unsigned id) { return telemetry_name(buf, id, false); }
 
 // The timer module's own naming, which is all there is to it.
 const char *CONFIG_TimerName(char *buf, unsigned timer) {
@@ -54,7 +55,7 @@ const char *CONFIG_TimerName(char *buf, unsigned timer) {
 const char *CONFIG_DatalogSourceName(char *buf, unsigned source) {
     buf[0] = 0;
     if (source < DLOG_TELEMETRY) return CONFIG_TimerName(buf, source - DLOG_TIMERS);
-    if (source < DLOG_INPUTS) return telemetry_name(buf, source - DLOG_TELEMETRY + 1, false);
+    if (source < DLOG_INPUTS) return CONFIG_TelemetryName(buf, source - DLOG_TELEMETRY + 1);
     if (source < DLOG_GPS) return INPUT_SourceName(buf, source - DLOG_INPUTS + 1);
     if (source <= DLOG_LAST) strlcpy(buf, _tr(gps_names[source - DLOG_GPS]), MODEL_NAME_BUF);
     return buf;

@@ -8,8 +8,10 @@
 // Buffers given to these functions hold at least this many bytes.
 constexpr int MODEL_NAME_BUF = 24;
 
-// Short name of telemetry value id 0..58 (alarm sources, main-screen boxes); "" when it has none.
+// Short name of telemetry value id 0..58 (alarm sources); "" when it has none.
 const char *CONFIG_TelemetryShortName(char *buf, unsigned id);
+// Full name of telemetry value id 1..58 (main-screen boxes, data-log sources); "" when it has none.
+const char *CONFIG_TelemetryName(char *buf, unsigned id);
 // Name of timer 0..3.
 const char *CONFIG_TimerName(char *buf, unsigned timer);
 // Name of data-log source 0..129; "" when it has none.

@@ -29,7 +29,7 @@ uint8_t box_source(const char *text) {
     for (unsigned i = 0; i < NUM_TIMERS; i++)
         if (mapstrcasecmp(text, CONFIG_TimerName(name, i)) == 0) return static_cast<uint8_t>(i + 1);
     for (unsigned id = 1; id <= NUM_TELEM_IDS; id++) {
-        CONFIG_TelemetryShortName(name, id);
+        CONFIG_TelemetryName(name, id);
         if (name[0] && mapstrcasecmp(text, name) == 0) return static_cast<uint8_t>(id + BOX_TELEMETRY);
     }
     const unsigned source = SRC_NUM(INPUT_ParseSourceName(text));
@@ -159,10 +159,10 @@ int radio_key(ModelReader &, unsigned, const char *name, const char *value) {
 }
 
 int option_key(ModelReader &, unsigned, const char *name, const char *value) {
-    const char *const *table = PROTOCOL_GetOptions();
+    const OptionTable table = PROTOCOL_GetOptions();
     if (!table) return 1;
     OptionGroup g;
-    for (unsigned i = 0; CONFIG_OptionGroup(table, i, &g); i++) {
+    for (unsigned i = 0; PROTOCOL_OptionGroup(table, i, &g); i++) {
         if (mapstrcasecmp(name, g.name) != 0) continue;
         if (g.numeric) {
             Model.proto_opts[i] = static_cast<int16_t>(CONFIG_Decimal(value));

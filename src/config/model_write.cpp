@@ -58,16 +58,17 @@ void write_radio(FILE *f) {
     word(f, "tx_power", TX_POWER_WORDS, Model.tx_power);
     tfp_fprintf(f, "\n");
 
-    const char *const *table = PROTOCOL_GetOptions();
+    const OptionTable table = PROTOCOL_GetOptions();
     if (!table) return;
     tfp_fprintf(f, "[%s]\n", "protocol_opts");
     OptionGroup g;
-    for (unsigned i = 0; CONFIG_OptionGroup(table, i, &g); i++) {
+    for (unsigned i = 0; PROTOCOL_OptionGroup(table, i, &g); i++) {
         const int v = Model.proto_opts[i];
+        const char *value = PROTOCOL_OptionValue(&g, v);
         if (g.numeric)
             tfp_fprintf(f, "%s=%d\n", g.name, v);
-        else if (v >= 0 && v < g.count)
-            tfp_fprintf(f, "%s=%s\n", g.name, g.values[v]);
+        else if (value)
+            tfp_fprintf(f, "%s=%s\n", g.name, value);
     }
     tfp_fprintf(f, "\n");
 }
@@ -218,7 +219,7 @@ void write_safety(FILE *f) {
 // source 31).
 const char *box_name(unsigned src) {
     if (src >= 1 && src <= NUM_TIMERS) return CONFIG_TimerName(name, src - 1);
-    if (src > BOX_TELEMETRY && src <= BOX_TELEMETRY + NUM_TELEM_IDS) return CONFIG_TelemetryShortName(name, src - BOX_TELEMETRY);
+    if (src > BOX_TELEMETRY && src <= BOX_TELEMETRY + NUM_TELEM_IDS) return CONFIG_TelemetryName(name, src - BOX_TELEMETRY);
     if (src >= BOX_SOURCE + SRC_CHANNEL_FIRST && src - BOX_SOURCE <= SRC_LAST) return source(src - BOX_SOURCE);
     return source(0);
 }

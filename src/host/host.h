@@ -67,6 +67,10 @@ enum : int {
 // 128 x 64 pixels, 3 bytes (R, G, B) each, rows top to bottom.
 const uint8_t *HOST_Framebuffer(void);
 
+// Emulates an unplugged radio chip (module 0..3: CYRF6936, A7105, CC2500, NRF24L01): its reset
+// routine reports failure until the chip is plugged back (missing 0). All chips answer at start.
+void HOST_SetChipMissing(int module, int missing);
+
 // A key went down or up. text is the key's text (may be empty), keycode the toolkit key code
 // (letters as lower-case ASCII, Left 0xff51, Up 0xff52, Right 0xff53, Down 0xff54,
 // Escape 0xff1b, Return 0xff0d), shift whether Shift is held. Returns 1 when the key means

@@ -1,6 +1,9 @@
 #include "host/sound_portaudio.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 #include "host/host.h"
 #include "host/sound.h"
@@ -19,6 +22,29 @@ int paCallback(const void *, void *out, unsigned long frames, const PaStreamCall
                PaStreamCallbackFlags, void *) {
     return SOUND_Fill(static_cast<float *>(out), static_cast<uint32_t>(frames)) ? paComplete : paContinue;
 }
+
+// The audio libraries report every device they cannot open (missing cards, no sound server) on
+// standard error; a transmitter without sound is normal here, so those reports are kept quiet.
+class QuietErrors {
+public:
+    QuietErrors() {
+        fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietErrors() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietErrors(const QuietErrors &) = delete;
+    QuietErrors &operator=(const QuietErrors &) = delete;
+
+private:
+    int saved_;
+};
 
 // Aborting rather than stopping: a stop drains the queued buffers, which a stalled device may
 // never do, and the main loop must not wait on the device.
@@ -39,6 +65,7 @@ void shut_down() {
 int AUDIO_Init(void) {
     HOST_LibraryEnter();
     int ok = 0;
+    QuietErrors quiet;
     if (!output.initialised && Pa_Initialize() == paNoError) {
         output.initialised = true;
         const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
@@ -61,6 +88,7 @@ int AUDIO_Init(void) {
 int AUDIO_Play(void) {
     if (!output.initialised) return 0;
     HOST_LibraryEnter();
+    QuietErrors quiet;
     close_stream();
     PaStream *stream = nullptr;
     bool ok = Pa_OpenStream(&stream, nullptr, &output.parameters, SOUND_SAMPLE_RATE, FRAMES_PER_BUFFER, paClipOff,

@@ -21,6 +21,10 @@ constexpr PortLetter ports[] = {
     {'A', PORT_A}, {'B', PORT_B}, {'C', PORT_C}, {'D', PORT_D}, {'E', PORT_E}, {'G', PORT_G},
 };
 
+// Chips whose reset fails (HOST_SetChipMissing), one bit per module.
+uint8_t missing_chips;
+int chip_answers(int module) { return !(missing_chips >> module & 1); }
+
 bool is_module_cs(const mcu_pin *pin) {
     for (int m = CYRF6936; m <= NRF24L01; m++)
         if (pin == &Transmitter.module_enable_pin[m]) return true;
@@ -38,9 +42,14 @@ void SPI_ProtoInit(void) {}
 void SPI_AVRProgramInit(void) {}
 int SPI_ConfigSwitch(unsigned, unsigned) { return 1; }
 int SPI_ProtoGetPinConfig(int, int) { return 0; }
-int A7105_Reset(void) { return 1; }
-int CC2500_Reset(void) { return 1; }
-int CYRF_Reset(void) { return 1; }
+int A7105_Reset(void) { return chip_answers(A7105); }
+int CC2500_Reset(void) { return chip_answers(CC2500); }
+int CYRF_Reset(void) { return chip_answers(CYRF6936); }
+void HOST_SetChipMissing(int module, int missing) {
+    if (module < 0 || module >= MULTIMOD) return;
+    const uint8_t bit = static_cast<uint8_t>(1u << module);
+    missing_chips = static_cast<uint8_t>(missing ? missing_chips | bit : missing_chips & ~bit);
+}
 
 void MCU_InitModules(void) {
     Transmitter.module_enable_pin[CYRF6936].port = PORT_B;

@@ -2,9 +2,6 @@
 
 #include "config/language.h"
 #include "config/model.h"
-#include "mixer/inputs.h"
-
-const uint8_t EATRG[STICK_ORDER_LEN] = {INP_ELEVATOR, INP_AILERON, INP_THROTTLE, INP_RUDDER, INP_SWB1};
 
 namespace {
 constexpr const char *mode_names[] = {"Advanced", "Standard"};

@@ -3,10 +3,6 @@
 
 #include <stdint.h>
 
-// Stick orders: the input each of a protocol's first five channels carries.
-constexpr int STICK_ORDER_LEN = 5;
-extern const uint8_t EATRG[STICK_ORDER_LEN];
-
 // The mode words of the model file and the screens: "Advanced" (0), "Standard" (1).
 const char *STDMIXER_ModeName(unsigned mode);
 int STDMIXER_Preset(void);

@@ -1,4 +1,5 @@
 #include "telemetry/telemetry.h"
 
-// Telemetry alarms arrive with the telemetry record.
+// Telemetry alarms and the decoder families arrive with the telemetry record.
 void TELEMETRY_Alarm(void) {}
+void TELEMETRY_SetType(uint8_t) {}

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include "config/tx.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
+#include "protocol/protocol.h"
+#include "support/gfx_fixtures.h"
 #include "support/model_files.h"
 #include "support/sim.h"
 
@@ -52,6 +55,7 @@ protected:
     int parse(const std::string &text) {
         card.write("scratch.ini", text);
         CONFIG_ClearModel();
+        PROTOCOL_Load(0);
         ModelReader r = {};
         return CONFIG_ParseModelFile("scratch.ini", &r);
     }
@@ -185,6 +189,62 @@ TEST_F(ModelFile, HandWrittenFileComesBackInTheWritersOrderWithTheSameValues) {
               "name=Hand\nmixermode=Advanced\n[radio]\nprotocol=None\ntx_power=150mW\n\n"
               "[channel2]\ntemplate=simple\n[mixer]\nsrc=THR\ndest=Ch2\nmuxtype=add\n\n"
               "[datalog]\nswitch=None\nrate=1 sec\n[safety]\nAuto=max\n[gui-128x64]\nSmall-box=5,5,Timer1\n");
+}
+
+// ---- Protocols ----
+
+TEST_F(ModelFile, ProtocolOptionsByGroupName) {
+    card.write("hardware.ini", "[modules]\nenable-a7105=A13\nhas_pa-a7105=1\n");
+    CONFIG_LoadTx();
+    const RoundTrip cases[] = {
+        {"ListAndNumericGroups",
+         "name=M\nmixermode=Advanced\n[radio]\nprotocol=AFHDS-2A\nnum_channels=8\ntx_power=30mW\n\n"
+         "[protocol_opts]\nOutputs=PPM/SBUS\nServo Hz=100\nLQI output=Ch7\nFreq Tune=-20\nRX ID=-3000\nRX ID2=0\n\n" +
+             std::string(TAIL)},
+        {"OneListGroup", "name=M\nmixermode=Advanced\n[radio]\nprotocol=DEVO\nfixed_id=431729\ntx_power=100mW\n\n"
+                         "[protocol_opts]\nTelemetry=X350\n\n" +
+                             std::string(TAIL)},
+        {"NoOptionTable", "name=M\nmixermode=Advanced\n[radio]\nprotocol=WK2801\ntx_power=1mW\n\n" + std::string(TAIL)},
+    };
+    for (const RoundTrip &c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.text);
+        EXPECT_EQ(written(), c.text);
+    }
+    load(cases[0].text);
+    const int16_t want[NUM_PROTO_OPTS] = {3, 100, 3, -20, -3000, 0, 0, 0};
+    EXPECT_EQ(memcmp(Model.proto_opts, want, sizeof want), 0);
+
+    // Names without case; an unknown value leaves its option, an unknown name is an error line.
+    EXPECT_EQ(parse("[radio]\nprotocol=afhds-2a\n[protocol_opts]\nservo_hz=60\nOutputs=SBUS\nFlaps=1\n"), 6);
+    EXPECT_EQ(Model.protocol, PROTOCOL_AFHDS2A);
+    EXPECT_EQ(Model.proto_opts[0], 0);
+    EXPECT_EQ(Model.proto_opts[1], 60);
+    // Options before the protocol line have no table to be read by.
+    EXPECT_EQ(parse("[protocol_opts]\nTelemetry=Off\n[radio]\nprotocol=DEVO\n"), 0);
+    EXPECT_EQ(Model.proto_opts[0], 0);
+}
+
+TEST_F(ModelFile, ProtocolWithoutItsModuleOrAmplifier) {
+    card.write("hardware.ini", "[modules]\nhas_pa-cyrf6936=0\n");
+    CONFIG_LoadTx();
+    load("name=M\n[radio]\nprotocol=FrskyX\ntx_power=10mW\n[protocol_opts]\nFormat=EU\n");
+    EXPECT_EQ(Model.protocol, PROTOCOL_FRSKYX);
+    EXPECT_EQ(Model.tx_power, TXPOWER_150mW) << "no amplifier";
+    EXPECT_EQ(Model.proto_opts[3], 0) << "no module: no option table to read the options by";
+    EXPECT_EQ(written(), "name=M\nmixermode=Advanced\n[radio]\nprotocol=FrskyX\ntx_power=150mW\n\n" + std::string(TAIL));
+    load("name=M\n[radio]\nprotocol=DEVO\ntx_power=10mW\n");
+    EXPECT_EQ(Model.tx_power, TXPOWER_150mW) << "module without its amplifier";
+}
+
+TEST_F(ModelFile, ModelWithoutProtocolHasNoneOfTheModelBefore) {
+    CONFIG_LoadTx();
+    load("name=M\n[radio]\nprotocol=DEVO\n[protocol_opts]\nTelemetry=Off\n");
+    ASSERT_EQ(Model.proto_opts[0], 2);
+    load("name=M\n[protocol_opts]\nTelemetry=Off\n");
+    EXPECT_EQ(PROTO_Cmds, nullptr) << "the protocol loaded is the model's";
+    EXPECT_EQ(Model.proto_opts[0], 0);
+    EXPECT_EQ(written(), HEAD + std::string(TAIL));
 }
 
 // ---- Edge cases of values ----
@@ -555,4 +615,24 @@ TEST(ModelFileRun, LoadedAtStartAndWrittenBackAtPowerOffOnlyAfterAChange) {
     }
 }
 
+}  // namespace
+
+namespace {
+// The models of the shipped card, read on its own hardware and written back.
+TEST(ShippedModels, WriteBackUnchanged) {
+    Card card;
+    const std::string shipped = std::string(ORVANE_SOURCE_DIR) + "/filesystem/k7zr";
+    std::filesystem::copy(shipped, card.path(), std::filesystem::copy_options::recursive);
+    SIM_Reset();
+    orvane_test::InDirectory in_card(card.path());
+    CONFIG_LoadTx();
+    for (int n = 0; card.exists(n ? "models/model" + std::to_string(n) + ".ini" : "models/default.ini"); n++) {
+        const std::string file = n ? "models/model" + std::to_string(n) + ".ini" : "models/default.ini";
+        SCOPED_TRACE(file);
+        const std::string text = card.read(file);
+        CONFIG_ReadModel(n);
+        ASSERT_EQ(CONFIG_WriteModel(n), 1);
+        EXPECT_EQ(card.read(file), text);
+    }
+}
 }  // namespace

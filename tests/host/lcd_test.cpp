@@ -16,19 +16,9 @@ protected:
         LCD_Clear(0);
     }
     static std::vector<std::string> rows(int x, int y, int w, int h) {
-        const std::vector<std::string> all = screen();
+        const std::vector<std::string> all = orvane_test::CurrentScreen();
         std::vector<std::string> out;
         for (int r = y; r < y + h; r++) out.push_back(all[r].substr(x, w));
-        return out;
-    }
-    static std::vector<std::string> screen() {
-        const uint8_t *fb = HOST_Framebuffer();
-        std::vector<std::string> out;
-        for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
-            std::string row;
-            for (int x = 0; x < HOST_LCD_WIDTH; x++) row += fb[(y * HOST_LCD_WIDTH + x) * 3] == HOST_INK ? '#' : '.';
-            out.push_back(row);
-        }
         return out;
     }
 };
