@@ -3,7 +3,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "config/language.h"
+#include "config/config_file.h"
 #include "config/model_format.h"
 #include "config/model_names.h"
 #include "config/model_read.h"
@@ -165,13 +165,7 @@ int CONFIG_ReadModel(int n) {
 int CONFIG_WriteModel(int n) {
     char path[PATH_SIZE];
     model_path(path, n);
-    FILE *f = FS_OpenForWrite(path);
-    if (!f) return 0;
-    // The file holds the untranslated names, whatever language is on screen.
-    CONFIG_EnableLanguage(0);
-    CONFIG_WriteModelFile(f);
-    CONFIG_EnableLanguage(1);
-    return FS_CommitWrite(f);
+    return CONFIG_WriteFile(path, CONFIG_WriteModelFile);
 }
 
 int CONFIG_IsModelChanged(void) { return model_crc() != crc32; }

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "config/config_file.h"
 #include "core/misc.h"
 #include "mixer/curves.h"
 #include "mixer/inputs.h"
@@ -70,7 +71,7 @@ constexpr ModelKey ppm_keys[] = {
 };
 #undef KEY
 
-unsigned width(KeyKind kind) {
+uint8_t width(KeyKind kind) {
     switch (kind) {
     case KIND_U16:
     case KIND_S16: return 2;
@@ -83,34 +84,14 @@ unsigned width(KeyKind kind) {
 bool is_signed(KeyKind kind) { return kind == KIND_S8 || kind == KIND_S16 || kind == KIND_S32; }
 
 int32_t get(const void *record, const ModelKey &k) {
-    const uint8_t *p = static_cast<const uint8_t *>(record) + k.offset;
-    switch (width(k.kind)) {
-    case 1: return is_signed(k.kind) ? static_cast<int8_t>(*p) : *p;
-    case 2: {
-        uint16_t v;
-        memcpy(&v, p, sizeof v);
-        return is_signed(k.kind) ? static_cast<int16_t>(v) : v;
-    }
-    default: {
-        int32_t v;
-        memcpy(&v, p, sizeof v);
-        return v;
-    }
-    }
+    const uint8_t w = width(k.kind);
+    const uint32_t v = CONFIG_GetField(record, k.offset, w);
+    if (!is_signed(k.kind)) return static_cast<int32_t>(v);
+    return w == 1 ? static_cast<int8_t>(v) : w == 2 ? static_cast<int16_t>(v) : static_cast<int32_t>(v);
 }
 
-// Stores value in the field's width: values out of its range wrap.
 void set(void *record, const ModelKey &k, int32_t value) {
-    uint8_t *p = static_cast<uint8_t *>(record) + k.offset;
-    switch (width(k.kind)) {
-    case 1: *p = static_cast<uint8_t>(value); break;
-    case 2: {
-        const uint16_t v = static_cast<uint16_t>(value);
-        memcpy(p, &v, sizeof v);
-        break;
-    }
-    default: memcpy(p, &value, sizeof value); break;
-    }
+    CONFIG_SetField(record, k.offset, width(k.kind), static_cast<uint32_t>(value));
 }
 
 constexpr const char *model_types[] = {"heli", "plane", "multi"};
