@@ -615,24 +615,34 @@ TEST(ModelFileRun, LoadedAtStartAndWrittenBackAtPowerOffOnlyAfterAChange) {
     }
 }
 
-}  // namespace
-
-namespace {
-// The models of the shipped card, read on its own hardware and written back.
-TEST(ShippedModels, WriteBackUnchanged) {
+// The models and templates of the shipped card, read on its own hardware; models written back.
+TEST(ShippedCard, ModelsWriteBackUnchangedAndTemplatesReadWithoutBadLines) {
     Card card;
     const std::string shipped = std::string(ORVANE_SOURCE_DIR) + "/filesystem/k7zr";
     std::filesystem::copy(shipped, card.path(), std::filesystem::copy_options::recursive);
     SIM_Reset();
     orvane_test::InDirectory in_card(card.path());
     CONFIG_LoadTx();
-    for (int n = 0; card.exists(n ? "models/model" + std::to_string(n) + ".ini" : "models/default.ini"); n++) {
+    int models = 0;
+    for (int n = 0;; n++) {
         const std::string file = n ? "models/model" + std::to_string(n) + ".ini" : "models/default.ini";
+        if (!card.exists(file)) break;
         SCOPED_TRACE(file);
         const std::string text = card.read(file);
         CONFIG_ReadModel(n);
         ASSERT_EQ(CONFIG_WriteModel(n), 1);
         EXPECT_EQ(card.read(file), text);
+        models++;
     }
+    EXPECT_GT(models, 1);
+    int templates = 0;
+    for (const auto &e : std::filesystem::directory_iterator(card.file("template"))) {
+        SCOPED_TRACE(e.path().filename().string());
+        CONFIG_ReadModel(1);
+        EXPECT_EQ(CONFIG_ReadTemplate(e.path().filename().c_str()), 1);
+        templates++;
+    }
+    EXPECT_GT(templates, 0);
 }
+
 }  // namespace
