@@ -1,6 +1,6 @@
 // The model file's vocabulary, shared by its reader and its writer: the key tables of the plain
-// numeric and source keys, the word lists of the keys that take a word, number lists, and the
-// protocol option groups.
+// numeric and source keys, the word lists of the keys that take a word, number lists and the
+// names of buttons and switches.
 #pragma once
 
 #include <stdint.h>

@@ -16,7 +16,6 @@ namespace {
 constexpr char QUICKPAGE_KEY[] = "quickpage";
 constexpr char MAP_KEY[] = "map";
 constexpr int MAX_LAYOUT_NUMBERS = 5;
-constexpr unsigned NUM_DATALOG_NAMES = NUM_DATALOG_SOURCES;
 
 bool is(const char *name, const char *key) { return strcasecmp(name, key) == 0; }
 bool on(const char *value) { return CONFIG_Decimal(value) != 0; }
@@ -364,7 +363,7 @@ int datalog_key(ModelReader &, unsigned, const char *name, const char *value) {
         set_word(Model.datalog.rate, DATALOG_RATE_WORDS, value);
     } else if (is(name, "source")) {
         char source_name[MODEL_NAME_BUF];
-        for (unsigned s = 0; s < NUM_DATALOG_NAMES; s++) {
+        for (unsigned s = 0; s < NUM_DATALOG_SOURCES; s++) {
             CONFIG_DatalogSourceName(source_name, s);
             if (source_name[0] && mapstrcasecmp(value, source_name) == 0) {
                 Model.datalog.source[s / 8] |= static_cast<uint8_t>(1u << (s % 8));
