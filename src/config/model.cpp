@@ -1,12 +1,21 @@
 #include "config/model.h"
 
 #include <string.h>
+#include <strings.h>
 
+#include "config/config_file.h"
+#include "config/model_format.h"
+#include "config/model_names.h"
+#include "config/model_read.h"
+#include "config/model_write.h"
 #include "config/tx.h"
 #include "core/misc.h"
-#include "mixer/inputs.h"
+#include "host/fs.h"
+#include "host/stubs.h"
 #include "mixer/mixer.h"
+#include "mixer/mixer_standard.h"
 #include "mixer/trims.h"
+#include "protocol/protocol.h"
 #include "telemetry/timer.h"
 
 ModelRecord Model;
@@ -14,6 +23,15 @@ ModelRecord Model;
 namespace {
 constexpr const char *default_icons[MODELTYPE_LAST] = {"modelico/heli.bmp", "modelico/plane.bmp", "modelico/multi.bmp"};
 char icon_path[MODEL_ICON_SIZE];
+
+constexpr char TEMPLATE_DIR[] = "template";
+constexpr char DEFAULT_LAYOUT[] = "layout/default.ini";
+constexpr char INI_SUFFIX[] = ".ini";
+constexpr int PATH_SIZE = 64;
+constexpr int DIR_NAME_SIZE = 13;  // a listed name: 12 characters and the terminator
+
+// CRC of the model as loaded.
+uint32_t crc32;
 
 // Values a cleared record carries besides zeros. Empty mixer slots get the scale and trim flag
 // too, so that a mixer read without those keys has them.
@@ -30,24 +48,47 @@ void apply_defaults() {
     Model.ppmin_deltapw = 400;
 }
 
-// Until models are read from the card, every model is this one: the four sticks straight to
-// channels 1-4, each trimmed by the two buttons beside its stick.
-void builtin_model() {
-    struct StickTrim {
-        uint8_t src;  // physical stick
-        uint8_t neg, pos;
-    };
-    constexpr StickTrim stick_trims[NUM_STICKS] = {{1, 7, 8}, {2, 1, 2}, {3, 3, 4}, {4, 5, 6}};
-    Mixer mixers[NUM_STICKS] = {};
-    for (unsigned ch = 0; ch < NUM_STICKS; ch++) {
-        MIXER_SetTemplate(ch, MIXERTEMPLATE_SIMPLE);
-        MIXER_InitMixer(&mixers[ch], ch);
-        MIXER_SetMixers(&mixers[ch], 1);
-        Trim &t = Model.trims[ch];
-        t.src = stick_trims[ch].src;
-        t.neg = stick_trims[ch].neg;
-        t.pos = stick_trims[ch].pos;
-    }
+void model_path(char *path, int n) {
+    if (n == 0)
+        strlcpy(path, "models/default.ini", PATH_SIZE);
+    else
+        tfp_snprintf(path, PATH_SIZE, "models/model%d.ini", n);
+}
+
+// The CRC of what a model file keeps: the record without the run-time latches of beep mixers, so
+// that a beep alone does not make the model count as changed.
+uint32_t model_crc() {
+    static ModelRecord copy;
+    memcpy(&copy, &Model, sizeof copy);
+    for (Mixer &m : copy.mixers) m.beep_latch = 0;
+    return Crc(&copy, sizeof copy);
+}
+
+bool has_quickpages() {
+    for (unsigned i = 0; i < NUM_QUICKPAGES; i++)
+        if (Model.quickpage[i] || CONFIG_QuickPageName(i)) return true;
+    return false;
+}
+
+bool is_template_name(const char *name) {
+    const size_t len = strlen(name), slen = sizeof INI_SUFFIX - 1;
+    return len > slen && strcasecmp(name + len - slen, INI_SUFFIX) == 0;
+}
+
+// A folder opens like a file on some hosts; only reading tells them apart.
+bool is_plain_file(const char *path) {
+    FILE *f = fopen(path, "rb");
+    if (!f) return false;
+    const bool readable = fgetc(f) != EOF || !ferror(f);
+    fclose(f);
+    return readable;
+}
+
+// What follows reading the mixing part of a model or of a template.
+void finish_mixing(const ModelReader &r) {
+    // Compacted and ordered: a mixer dropped while reading would otherwise end the list early.
+    MIXER_SetMixers(nullptr, 0);
+    if (r.auto_map) RemapChannelsForProtocol(EATRG);
 }
 }  // namespace
 
@@ -75,17 +116,107 @@ const char *CONFIG_GetCurrentIcon(void) {
     return fexists(icon_path) ? icon_path : "media/noicon.bmp";
 }
 
-// Model files are not read yet: every model number gives the built-in model.
-int CONFIG_ReadModel(int n) {
-    Transmitter.current_model = static_cast<uint8_t>(n);
-    CONFIG_ClearModel();
-    builtin_model();
-    MIXER_SetMixers(nullptr, 0);
-    TIMER_Init();
-    MIXER_RegisterTrimButtons();
-    tfp_snprintf(Model.name, MODEL_NAME_SIZE, "Model%d", n);
+int CONFIG_ParseIconName(char *dest, const char *name) {
+    // A cut name would name another file; without the whole name the kind's own icon is shown.
+    dest[0] = 0;
+    if (!name[0] || sizeof ICON_PREFIX - 1 + strlen(name) >= MODEL_ICON_SIZE) return 0;
+    tfp_snprintf(dest, MODEL_ICON_SIZE, "%s%s", ICON_PREFIX, name);
     return 1;
 }
 
+ModelType CONFIG_ParseModelType(const char *text) {
+    const int type = CONFIG_FindWord(MODEL_TYPE_WORDS, text);
+    return type < 0 ? MODELTYPE_HELI : static_cast<ModelType>(type);
+}
+
+int CONFIG_ReadModel(int n) {
+    crc32 = 0;
+    Transmitter.current_model = static_cast<uint8_t>(n);
+    CONFIG_ClearModel();
+    CONFIG_ClearQuickPageNames();
+    // The loaded protocol follows the record from the start: a file that names none must not read
+    // or write the options of the model before.
+    PROTOCOL_Load(0);
+    char path[PATH_SIZE];
+    model_path(path, n);
+    ModelReader r = {};
+    CONFIG_ParseModelFile(path, &r);
+    if (!Model.layout[0].x && !Model.layout[0].y) {
+        // The default elements; the quick pages too, unless the model has its own.
+        const bool own_pages = has_quickpages();
+        memset(Model.layout, 0, sizeof Model.layout);
+        CONFIG_ParseLayoutFile(DEFAULT_LAYOUT, !own_pages);
+    }
+    if (!PROTOCOL_HasPowerAmp(Model.protocol)) Model.tx_power = TXPOWER_150mW;
+    finish_mixing(r);
+    TIMER_Init();
+    MIXER_RegisterTrimButtons();
+    crc32 = model_crc();
+    // Named after the CRC: a model without a name counts as changed.
+    if (!Model.name[0]) tfp_snprintf(Model.name, MODEL_NAME_SIZE, "Model%d", n);
+    if (Model.ppmin_mode == PPM_IN_NONE)
+        PPMin_Stop();
+    else
+        PPMin_Start();
+    STDMIXER_Preset();
+    return 1;
+}
+
+int CONFIG_WriteModel(int n) {
+    char path[PATH_SIZE];
+    model_path(path, n);
+    return CONFIG_WriteFile(path, CONFIG_WriteModelFile);
+}
+
+int CONFIG_IsModelChanged(void) { return model_crc() != crc32; }
+
+void CONFIG_SaveModelIfNeeded(void) {
+    if (!CONFIG_IsModelChanged()) return;
+    // Once written, the file is the model as loaded: no second write, no "unsaved" mark.
+    if (CONFIG_WriteModel(Transmitter.current_model)) crc32 = model_crc();
+}
+
+void CONFIG_ResetModel(void) {
+    const uint8_t n = Transmitter.current_model;
+    PROTOCOL_DeInit();
+    CONFIG_ReadModel(0);
+    Transmitter.current_model = n;
+    tfp_snprintf(Model.name, MODEL_NAME_SIZE, "Model%d", n);
+}
+
 uint8_t CONFIG_GetCurrentModel(void) { return Transmitter.current_model; }
-void CONFIG_SaveModelIfNeeded(void) {}
+
+int CONFIG_ReadTemplate(const char *name) {
+    char path[PATH_SIZE];
+    if (tfp_snprintf(path, PATH_SIZE, "%s/%s", TEMPLATE_DIR, name) >= PATH_SIZE - 1) return 0;
+    CONFIG_ClearModelMixing();
+    ModelReader r = {};
+    const int result = CONFIG_ParseModelFile(path, &r);
+    // Finished even after a bad line, so that the buttons and roles match what was applied.
+    finish_mixing(r);
+    MIXER_RegisterTrimButtons();
+    STDMIXER_Preset();
+    if (Model.mixer_mode == MIXER_STANDARD) STDMIXER_SetChannelOrderByProtocol();
+    return result == 0;
+}
+
+int CONFIG_ReadTemplateByIndex(unsigned k) {
+    if (!k || !FS_OpenDir(TEMPLATE_DIR)) return 0;
+    char name[DIR_NAME_SIZE];
+    char path[PATH_SIZE];
+    unsigned found = 0;
+    while (found < k && FS_ReadDir(name)) {
+        if (!is_template_name(name)) continue;
+        tfp_snprintf(path, PATH_SIZE, "%s/%s", TEMPLATE_DIR, name);
+        if (is_plain_file(path)) found++;
+    }
+    FS_CloseDir();
+    return found == k ? CONFIG_ReadTemplate(name) : 0;
+}
+
+int CONFIG_ReadLayout(const char *path) {
+    memset(Model.layout, 0, sizeof Model.layout);
+    memset(Model.quickpage, 0, sizeof Model.quickpage);
+    CONFIG_ClearQuickPageNames();
+    return CONFIG_ParseLayoutFile(path, true) == 0;
+}

@@ -214,7 +214,30 @@ void CONFIG_ClearModelMixing(void);
 
 const char *CONFIG_GetIcon(ModelType type);
 const char *CONFIG_GetCurrentIcon(void);
+// dest (MODEL_ICON_SIZE bytes) = "modelico/" + name; a name that does not fit leaves dest empty
+// (the default icon of the model's kind) and gives 0.
+int CONFIG_ParseIconName(char *dest, const char *name);
+// 0-2 for "heli", "plane", "multi" (without case), else 0.
+ModelType CONFIG_ParseModelType(const char *text);
 
+// Loads model n ("models/model<n>.ini", 0 the default model) as the current model. A missing file
+// gives the cleared model named "Model<n>". Returns 1.
 int CONFIG_ReadModel(int n);
-uint8_t CONFIG_GetCurrentModel(void);
+// Writes the record as model file n, replacing the old file only once the new one is complete;
+// 0 when it cannot be written.
+int CONFIG_WriteModel(int n);
+// Whether the record differs from the model as loaded.
+int CONFIG_IsModelChanged(void);
+// Writes the current model when it changed.
 void CONFIG_SaveModelIfNeeded(void);
+// The default model under the current model's number and name "Model<n>".
+void CONFIG_ResetModel(void);
+uint8_t CONFIG_GetCurrentModel(void);
+// Applies template file "template/<name>" over the current model's mixing part; 0 when the file
+// cannot be read or has a bad line (what was read stays applied).
+int CONFIG_ReadTemplate(const char *name);
+// The k-th (from 1) template file of the "template" folder; 0 when there is none.
+int CONFIG_ReadTemplateByIndex(unsigned k);
+// Replaces the layout block (elements and quick pages) with a layout file's; 1 when every line
+// of it was read.
+int CONFIG_ReadLayout(const char *path);

@@ -5,11 +5,10 @@
 #include <string.h>
 #include <strings.h>
 
+#include "config/config_file.h"
 #include "config/hardware.h"
 #include "config/ini.h"
-#include "config/language.h"
 #include "core/misc.h"
-#include "host/fs.h"
 #include "host/inputs.h"
 
 TransmitterRecord Transmitter;
@@ -98,36 +97,8 @@ constexpr UnitKey units[] = {
 
 uint32_t crc32;
 
-uint32_t get(const void *base, const TxField &f) {
-    const uint8_t *p = static_cast<const uint8_t *>(base) + f.offset;
-    switch (f.width) {
-    case 1: return *p;
-    case 2: {
-        uint16_t v;
-        memcpy(&v, p, sizeof v);
-        return v;
-    }
-    default: {
-        uint32_t v;
-        memcpy(&v, p, sizeof v);
-        return v;
-    }
-    }
-}
-
-// Stores value in the field's width: values out of its range wrap.
-void set(void *base, const TxField &f, uint32_t value) {
-    uint8_t *p = static_cast<uint8_t *>(base) + f.offset;
-    switch (f.width) {
-    case 1: *p = static_cast<uint8_t>(value); break;
-    case 2: {
-        const uint16_t v = static_cast<uint16_t>(value);
-        memcpy(p, &v, sizeof v);
-        break;
-    }
-    default: memcpy(p, &value, sizeof value); break;
-    }
-}
+uint32_t get(const void *base, const TxField &f) { return CONFIG_GetField(base, f.offset, f.width); }
+void set(void *base, const TxField &f, uint32_t value) { CONFIG_SetField(base, f.offset, f.width, value); }
 
 // The decimal conversion of the C library; strtol, unlike atoi, is defined for any text.
 uint32_t decimal(const char *value) { return static_cast<uint32_t>(strtol(value, nullptr, 10)); }
@@ -210,12 +181,4 @@ void CONFIG_SaveTxIfNeeded(void) {
     CONFIG_WriteTx();
 }
 
-int CONFIG_WriteTx(void) {
-    FILE *f = FS_OpenForWrite(TX_FILE);
-    if (!f) return 0;
-    // The file holds the untranslated names, whatever language is on screen.
-    CONFIG_EnableLanguage(0);
-    write_tx(f);
-    CONFIG_EnableLanguage(1);
-    return FS_CommitWrite(f);
-}
+int CONFIG_WriteTx(void) { return CONFIG_WriteFile(TX_FILE, write_tx); }

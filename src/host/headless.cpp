@@ -46,6 +46,8 @@ struct Headless {
     int key_count;
     void (*bus_observer)(const SimBusFrame &, void *);
     void *bus_context;
+    uint8_t (*bus_responder)(const SimBusFrame &, void *);
+    void *responder_context;
     void (*tone_observer)(const SimTone &, void *);
     void *tone_context;
     bool audio;              // tones play on the audio output; the clock keeps to the wall clock
@@ -293,9 +295,12 @@ void HOST_OnBusSelect(int module, int selected) {
     sim.frame_module = selected ? module : -1;
 }
 
-void HOST_OnBusByte(uint8_t byte) {
+uint8_t HOST_OnBusByte(uint8_t byte) {
     if (sim.frame_length == MAX_FRAME) end_frame();
     sim.frame[sim.frame_length++] = byte;
+    if (!sim.bus_responder) return byte;
+    const SimBusFrame f{sim.now, sim.frame_module, sim.frame_length, sim.frame};
+    return sim.bus_responder(f, sim.responder_context);
 }
 
 void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
@@ -376,6 +381,11 @@ void SIM_KeyUp(const SimKey &key) { queue_key(key, false); }
 void SIM_SetBusObserver(void (*observer)(const SimBusFrame &, void *), void *context) {
     sim.bus_observer = observer;
     sim.bus_context = context;
+}
+
+void SIM_SetBusResponder(uint8_t (*responder)(const SimBusFrame &, void *), void *context) {
+    sim.bus_responder = responder;
+    sim.responder_context = context;
 }
 
 void SIM_SetToneObserver(void (*observer)(const SimTone &, void *), void *context) {

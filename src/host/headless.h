@@ -45,6 +45,9 @@ struct SimBusFrame {
     const uint8_t *bytes;
 };
 void SIM_SetBusObserver(void (*observer)(const SimBusFrame &frame, void *context), void *context);
+// The emulated radio's answer to each byte: given the frame so far (the byte just sent last), the
+// byte that comes back. Without a responder the bus loops back, as in the window program.
+void SIM_SetBusResponder(uint8_t (*responder)(const SimBusFrame &frame, void *context), void *context);
 struct SimTone {
     uint32_t time_ms;
     uint16_t frequency;

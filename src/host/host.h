@@ -52,7 +52,9 @@ void HOST_LibraryLeave(void);
 // Observers of what the emulated hardware does. The window program ignores them; the headless
 // backend records them for tests and the runner. Callable from the tick context.
 void HOST_OnBusSelect(int module, int selected);  // chip select of radio module goes low (1) or high (0)
-void HOST_OnBusByte(uint8_t byte);                // one byte clocked out on the radio bus
+// One byte clocked out on the radio bus; returns the byte clocked in (the window program's bus loops
+// back; a headless test may answer as a radio chip would).
+uint8_t HOST_OnBusByte(uint8_t byte);
 void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume);  // the buzzer starts a tone
 
 // ---- Provided by the shared host code, used by the backends ------------------------------------

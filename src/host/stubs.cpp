@@ -32,10 +32,7 @@ bool is_module_cs(const mcu_pin *pin) {
 }
 }  // namespace
 
-uint8_t PROTOSPI_xfer(uint8_t byte) {
-    HOST_OnBusByte(byte);
-    return byte;
-}
+uint8_t PROTOSPI_xfer(uint8_t byte) { return HOST_OnBusByte(byte); }
 uint8_t PROTOSPI_read3wire(void) { return 0; }
 void PROTOSPI_cs(int module, int selected) { HOST_OnBusSelect(module, selected); }
 void SPI_ProtoInit(void) {}

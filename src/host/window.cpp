@@ -225,6 +225,6 @@ void HOST_LibraryEnter(void) { TICK_Park(); }
 void HOST_LibraryLeave(void) { TICK_Unpark(); }
 
 void HOST_OnBusSelect(int, int) {}
-void HOST_OnBusByte(uint8_t) {}
+uint8_t HOST_OnBusByte(uint8_t byte) { return byte; }
 void HOST_OnTone(uint16_t, uint16_t, uint8_t) {}
 

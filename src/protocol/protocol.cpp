@@ -1,6 +1,7 @@
 #include "protocol/protocol.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "config/hardware.h"
 #include "core/music.h"
@@ -106,8 +107,10 @@ void PROTOCOL_Load(int) {
     }
     PROTO_Cmds = PROTOCOL_CmdsOf(p);
     PROTOCOL_SetSwitch(get_module(p));
-    // The telemetry record is cleared here too, once it exists.
-    if (PROTOCOL_GetTelemetryState() != -1) TELEMETRY_SetType(static_cast<uint8_t>(PROTOCOL_GetTelemetryType()));
+    if (PROTOCOL_GetTelemetryState() != -1) {
+        memset(&Telemetry, 0, sizeof Telemetry);
+        TELEMETRY_SetType(static_cast<uint8_t>(PROTOCOL_GetTelemetryType()));
+    }
 }
 
 void PROTOCOL_DeInit(void) {

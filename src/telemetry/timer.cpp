@@ -192,9 +192,3 @@ void TIMER_Update(void) {
 }
 
 const char *TIMER_TypeName(unsigned type) { return type < TIMER_LAST ? type_names[type] : nullptr; }
-
-int TIMER_ParseType(const char *name) {
-    for (unsigned t = 0; t < TIMER_LAST; t++)
-        if (mapstrcasecmp(name, type_names[t]) == 0) return static_cast<int>(t);
-    return -1;
-}

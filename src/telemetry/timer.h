@@ -28,8 +28,6 @@ const char *TIMER_SetString(char *buf, int32_t ms);
 // The 100 ms pass: advances the running timers, plays their alerts, runs the inactivity alarm.
 void TIMER_Update(void);
 
-// Untranslated type names as the model file writes them ("stopwatch", ... "permanent"); null for
+// Untranslated type names as the model file stores them ("stopwatch", ... "permanent"); null for
 // a number that is not a type.
 const char *TIMER_TypeName(unsigned type);
-// The type a name stands for (letters without case), or -1 when it names none.
-int TIMER_ParseType(const char *name);

@@ -11,6 +11,7 @@
 
 #include "card/card_files.h"
 #include "config/display.h"
+#include "config/model.h"
 #include "config/tx.h"
 #include "gfx/lcd_gfx.h"
 #include "gfx/lcd_image.h"
@@ -203,4 +204,14 @@ TEST_F(CardOnFirmware, BootsPlaysItsStartupTuneAndPowersOffLeavingTheCardAsShipp
     for (size_t i = 0; i < files.size(); i++) EXPECT_EQ(card.stamp(files[i]), stamps[i]) << files[i] << " was rewritten";
 }
 
+}  // namespace
+
+namespace {
+TEST_F(CardOnFirmware, DefaultLayoutReadsWithoutAnError) {
+    CONFIG_LoadTx();
+    EXPECT_EQ(CONFIG_ReadLayout("layout/default.ini"), 1);
+    int elements = 0;
+    for (const auto &e : Model.layout) elements += e.type != 0;
+    EXPECT_GT(elements, 3) << "a main screen with something on it";
+}
 }  // namespace

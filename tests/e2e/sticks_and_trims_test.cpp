@@ -1,6 +1,7 @@
 // The whole firmware through the scenario runner: stick and trim keys move the output channels.
 #include <gtest/gtest.h>
 
+#include "support/model_files.h"
 #include "support/sim.h"
 
 using namespace orvane_test;
@@ -9,6 +10,7 @@ namespace {
 
 TEST(SticksAndTrims, KeysMoveTheChannelsOfTheStartUpModel) {
     Card card;  // no settings: stick mode 2, throttle on the left stick, starting at the bottom
+    card.write("models/model1.ini", STICKS_MODEL);
     const RunResult r = RunSimProgram({card.path()},
                                       "wait 500\n"
                                       "print channels\n"

@@ -6,6 +6,7 @@
 #include "mixer/inputs.h"
 #include "mixer/trims.h"
 #include "support/model_builder.h"
+#include "support/model_files.h"
 #include "support/sim.h"
 
 using namespace orvane_test;
@@ -154,11 +155,17 @@ TEST_F(TrimsTest, SwitchChoosesTheValue) {
 constexpr uint32_t HOLD = 150;
 
 // Whole firmware: its built-in model has a trim on every stick, buttons beside the stick.
+// A card whose model has the stick trims.
+Card &sticks_card(Card &card) {
+    card.write("models/model1.ini", STICKS_MODEL);
+    return card;
+}
+
 class TrimButtonsTest : public ::testing::Test {
 protected:
     void SetUp() override { sim.wait(500); }
     Card card;
-    Sim sim{card.path()};
+    Sim sim{sticks_card(card).path()};
     Trim &throttle = Model.trims[1];  // LEFT_V, buttons TRIMLV- and TRIMLV+
 };
 

@@ -49,6 +49,7 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
 
 TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
     for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
+        if (p == PROTOCOL_DEVO) continue;  // has its own file and tests
         Model.protocol = static_cast<uint8_t>(p);
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
@@ -57,7 +58,7 @@ TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
 }
 
 TEST_F(Manager, InitDeInitAndBindMoveThroughTheStates) {
-    Model.protocol = PROTOCOL_DEVO;
+    Model.protocol = PROTOCOL_DSM2;
     PROTOCOL_Bind();  // not loaded: starts the protocol first
     EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY);
     PROTOCOL_SetBindState(1000);
@@ -198,7 +199,7 @@ TEST_F(Manager, EveryEntryHasItsOwnFlag) {
 }
 
 TEST_F(Manager, UnsafeControlsHoldTransmissionBack) {
-    Model.protocol = PROTOCOL_DEVO;
+    Model.protocol = PROTOCOL_DSM2;
     Model.safety[3] = SAFE_MIN;
     MIXER_GetInputs()[3] = 0;  // throttle stick in the middle
     PROTOCOL_Init(0);
@@ -257,7 +258,7 @@ TEST_F(Manager, DetectionWithEveryChipPresentStartsTheModel) {
 TEST_F(Manager, DetectionSkipsModulesThatAreNotFitted) {
     unfit(A7105);
     HOST_SetChipMissing(A7105, 1);  // not asked, so not reported
-    Model.protocol = PROTOCOL_DEVO;
+    Model.protocol = PROTOCOL_DSM2;
     PROTOCOL_InitModules();
     EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY);
     EXPECT_FALSE(PROTOCOL_HasModule(PROTOCOL_HUBSAN4));

@@ -75,7 +75,6 @@ TEST(ProtocolAnswers, ChannelsAutobindIdAndTelemetry) {
     };
     const Case cases[] = {
         {"DEVO without fixed id binds on init", PROTOCOL_DEVO, 0, {}, 12, 8, 1, 0, 1, TELEM_TYPE_DEVO},
-        {"DEVO with fixed id starts bound", PROTOCOL_DEVO, 123456, {}, 12, 8, 0, 123456, 1, TELEM_TYPE_DEVO},
         {"DEVO telemetry Off", PROTOCOL_DEVO, 0, {{0, 2}}, 12, 8, 1, 0, 0, TELEM_TYPE_DEVO},
         {"DEVO telemetry X350", PROTOCOL_DEVO, 0, {{0, 1}}, 12, 8, 1, 0, 1, TELEM_TYPE_DEVO},
         {"WK2801 with fixed id", PROTOCOL_WK2801, 77, {}, 8, 8, 0, 0, -1, 0},

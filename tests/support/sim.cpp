@@ -112,12 +112,12 @@ Sim::Sim(const std::string &card_dir, uint32_t clock_origin) {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) saved_cwd_ = cwd;
     SIM_Boot(card_dir.c_str(), clock_origin);
-    SIM_SetBusObserver(on_frame, this);
+    radio_.attach();
     SIM_SetToneObserver(on_tone, this);
 }
 
 Sim::~Sim() {
-    SIM_SetBusObserver(nullptr, nullptr);
+    radio_.detach();
     SIM_SetToneObserver(nullptr, nullptr);
     if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {
         // The next test starts from wherever the last one ended.
@@ -171,12 +171,8 @@ int32_t Sim::channel(int index) const { return Channels[index]; }
 int32_t Sim::input(int number) const { return CHAN_ReadInput(number); }
 
 void Sim::clear_observed() {
-    bus_.clear();
+    radio_.clear();
     tones_.clear();
-}
-
-void Sim::on_frame(const SimBusFrame &f, void *self) {
-    static_cast<Sim *>(self)->bus_.push_back(BusFrame{f.time_ms, f.module, std::vector<uint8_t>(f.bytes, f.bytes + f.length)});
 }
 
 void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tones_.push_back(t); }

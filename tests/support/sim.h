@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless.h"
+#include "support/radio.h"
 
 namespace orvane_test {
 
@@ -48,12 +49,6 @@ private:
 // A path under the test's scratch space that does not exist (a missing card).
 std::string MissingDirectory();
 
-struct BusFrame {
-    uint32_t time_ms;
-    int module;
-    std::vector<uint8_t> bytes;
-};
-
 // The firmware, booted on a card. Only one runs at a time: each construction resets everything.
 class Sim {
 public:
@@ -77,15 +72,16 @@ public:
     int32_t channel(int index) const;  // 0..15
     int32_t input(int number) const;   // 1..30
 
-    const std::vector<BusFrame> &bus() const { return bus_; }
+    const std::vector<BusFrame> &bus() const { return radio_.frames(); }
+    // The radio bus: frames by time window, and answers of an emulated chip.
+    RadioBus &radio() { return radio_; }
     const std::vector<SimTone> &tones() const { return tones_; }
     void clear_observed();
 
 private:
-    static void on_frame(const SimBusFrame &f, void *self);
     static void on_tone(const SimTone &t, void *self);
     std::string saved_cwd_;
-    std::vector<BusFrame> bus_;
+    RadioBus radio_;
     std::vector<SimTone> tones_;
 };
 

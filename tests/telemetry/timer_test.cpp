@@ -40,13 +40,8 @@ TEST(TimerText, NamesAndTypeNames) {
     EXPECT_STREQ(TIMER_Name(buf, 3), "Timer4");
 
     const char *names[] = {"stopwatch", "stop-prop", "countdown", "cntdn-prop", "permanent"};
-    for (unsigned t = 0; t < TIMER_LAST; t++) {
-        EXPECT_STREQ(TIMER_TypeName(t), names[t]);
-        EXPECT_EQ(TIMER_ParseType(names[t]), int(t));
-    }
+    for (unsigned t = 0; t < TIMER_LAST; t++) EXPECT_STREQ(TIMER_TypeName(t), names[t]);
     EXPECT_EQ(TIMER_TypeName(TIMER_LAST), nullptr);
-    EXPECT_EQ(TIMER_ParseType("CountDown"), TIMER_COUNTDOWN);
-    for (const char *unknown : {"", "count", "countdowns", "timer"}) EXPECT_EQ(TIMER_ParseType(unknown), -1) << unknown;
 }
 
 // The timer operations on their own, on a cleared model at clock time 0.
@@ -336,6 +331,24 @@ TEST_F(TimerRun, PermanentTimerAccumulatesIntoTheModelAndWrapsAfter99Hours) {
     EXPECT_EQ(TIMER_GetValue(0), stopped);
     TIMER_Init();  // as a model load does
     EXPECT_EQ(TIMER_GetValue(0), stopped) << "a model load goes on from the saved total";
+}
+
+TEST_F(TimerRun, PermanentTotalIsSavedWithTheModelAndReadBack) {
+    card.write("models/model1.ini", "name=Glider\n[timer2]\ntype=permanent\nsrc=HOLD1\nval=3600000\n");
+    boot();
+    EXPECT_EQ(TIMER_GetValue(1), 3600000);
+    sim->key("z");
+    wait_s(10);
+    sim->press("\\");
+    ASSERT_TRUE(sim->run_until_exit());
+    const std::string saved = card.read("models/model1.ini");
+    const size_t at = saved.find("val=");
+    ASSERT_NE(at, std::string::npos) << saved;
+    const int32_t total = atoi(saved.c_str() + at + 4);
+    EXPECT_NEAR(total, 3610000, 250);
+
+    boot();
+    EXPECT_EQ(TIMER_GetValue(1), total) << "the next start goes on from the saved total";
 }
 
 // The inactivity alarm on a transmitter with power_alarm = 1: the first alarm after a control is

@@ -1,0 +1,65 @@
+#include "config/model_names.h"
+
+#include "config/language.h"
+#include "config/model.h"
+#include "core/misc.h"
+#include "mixer/inputs.h"
+#include "telemetry/telemetry.h"
+#include "telemetry/timer.h"
+
+namespace {
+// Telemetry names of the family the record is set to (the loaded protocol's; DEVO without one).
+const char *telemetry_name(char *buf, unsigned id, bool short_form) {
+    char name[TELEM_STR_SIZE];
+    const int n = static_cast<int>(id);
+    strlcpy(buf, short_form ? TELEMETRY_ShortName(name, n) : TELEMETRY_Name(name, n), MODEL_NAME_BUF);
+    return buf;
+}
+
+constexpr unsigned DLOG_TIMERS = 0, DLOG_TELEMETRY = 4, DLOG_INPUTS = 62, DLOG_GPS = 126, DLOG_LAST = 129;
+constexpr const char *gps_names[] = {"GPS Coords", "GPS Alt.", "GPS Speed", "GPS Time"};
+
+constexpr int PAGE_NAME_SIZE = 24;
+char kept_page_names[NUM_QUICKPAGES][PAGE_NAME_SIZE];
+
+// The page framework's page table matches names and names pages. Until it exists there are no
+// pages: no name matches, and no page has a name.
+uint8_t page_by_name(const char *) { return 0; }
+const char *page_name(uint8_t) { return nullptr; }
+}  // namespace
+
+const char *CONFIG_TelemetryShortName(char *buf, unsigned id) { return telemetry_name(buf, id, true); }
+const char *CONFIG_TelemetryName(char *buf, unsigned id) { return telemetry_name(buf, id, false); }
+
+const char *CONFIG_TimerName(char *buf, unsigned timer) { return TIMER_Name(buf, static_cast<uint8_t>(timer)); }
+
+// The data logger's numbering: timers, telemetry values (full names), sources 1-64, GPS fields.
+const char *CONFIG_DatalogSourceName(char *buf, unsigned source) {
+    buf[0] = 0;
+    if (source < DLOG_TELEMETRY) return CONFIG_TimerName(buf, source - DLOG_TIMERS);
+    if (source < DLOG_INPUTS) return CONFIG_TelemetryName(buf, source - DLOG_TELEMETRY + 1);
+    if (source < DLOG_GPS) return INPUT_SourceName(buf, source - DLOG_INPUTS + 1);
+    if (source <= DLOG_LAST) strlcpy(buf, _tr(gps_names[source - DLOG_GPS]), MODEL_NAME_BUF);
+    return buf;
+}
+
+void CONFIG_ReadQuickPage(unsigned slot, const char *name) {
+    if (slot >= NUM_QUICKPAGES) return;
+    const uint8_t page = page_by_name(name);
+    if (page) {
+        Model.quickpage[slot] = page;
+        kept_page_names[slot][0] = 0;
+    } else {
+        strlcpy(kept_page_names[slot], name, PAGE_NAME_SIZE);
+    }
+}
+
+const char *CONFIG_QuickPageName(unsigned slot) {
+    if (slot >= NUM_QUICKPAGES) return nullptr;
+    if (Model.quickpage[slot]) return page_name(Model.quickpage[slot]);
+    return kept_page_names[slot][0] ? kept_page_names[slot] : nullptr;
+}
+
+void CONFIG_ClearQuickPageNames(void) {
+    for (char *name : kept_page_names) name[0] = 0;
+}

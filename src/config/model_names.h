@@ -1,0 +1,26 @@
+// Names the model file stores for things of modules that are still to come: telemetry values,
+// timers, data-log sources and pages. Each kind of name has one function here, the one place to
+// hand over to its module once that exists.
+#pragma once
+
+#include <stdint.h>
+
+// Buffers given to these functions hold at least this many bytes.
+constexpr int MODEL_NAME_BUF = 24;
+
+// Short name of telemetry value id 0..58 (alarm sources); "" when it has none.
+const char *CONFIG_TelemetryShortName(char *buf, unsigned id);
+// Full name of telemetry value id 1..58 (main-screen boxes, data-log sources); "" when it has none.
+const char *CONFIG_TelemetryName(char *buf, unsigned id);
+// Name of timer 0..3.
+const char *CONFIG_TimerName(char *buf, unsigned timer);
+// Name of data-log source 0..129; "" when it has none.
+const char *CONFIG_DatalogSourceName(char *buf, unsigned source);
+
+// Quick pages are stored by page number and written by page name. Reading a name stores its page
+// in the slot; a name that matches no page is kept as it was given and written back unchanged.
+void CONFIG_ReadQuickPage(unsigned slot, const char *name);
+// The name to write for slot 0..3; null when there is none.
+const char *CONFIG_QuickPageName(unsigned slot);
+// Drops the kept names (the slots themselves live in the layout block of the record).
+void CONFIG_ClearQuickPageNames(void);

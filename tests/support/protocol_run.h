@@ -1,0 +1,25 @@
+// Whole-firmware runs of one radio protocol: the model set up in memory as its file would set it,
+// then the bytes the protocol sends over a window of virtual time, and what it does with answers.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/radio.h"
+#include "support/sim.h"
+
+namespace orvane_test {
+
+// Boots the firmware on the card and stops it before the radio modules are started (the first
+// 100 ms tick), runs setup, which changes Model (and may queue chip answers on sim.radio()), and
+// lets the firmware start the protocol.
+std::unique_ptr<Sim> BootWithModel(const std::string &card_dir, const std::function<void(Sim &)> &setup);
+
+// Lets ms of virtual time pass and returns the module's frames sent meanwhile.
+std::vector<BusFrame> SentDuring(Sim &sim, uint32_t ms, int module);
+
+}  // namespace orvane_test

@@ -1,0 +1,61 @@
+// The radio bus as a test sees it: the chip-select frames the firmware sends (time, module, bytes)
+// and the answers of an emulated chip.
+#pragma once
+
+#include <stdint.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/headless.h"
+
+namespace orvane_test {
+
+struct BusFrame {
+    uint32_t time_ms;
+    int module;  // -1: bytes sent with no chip selected
+    std::vector<uint8_t> bytes;
+};
+
+// Records every frame and answers reads. Answers are keyed by module and the frame's first byte
+// (the register address or command byte): the bytes after it come from a queue, then from a
+// standing answer; without either they come back as sent, as on the loop-back bus. Only one is
+// attached at a time; attach after SIM_Reset, which forgets the observers.
+class RadioBus {
+public:
+    void attach();
+    void detach();
+
+    const std::vector<BusFrame> &frames() const { return frames_; }
+    void clear() { frames_.clear(); }
+    // Frames of the module (any module: -1) sent at from <= time < to.
+    std::vector<BusFrame> between(uint32_t from, uint32_t to, int module = -1) const;
+
+    // The next reads after this first byte answer these bytes, one each, in order.
+    void queue(int module, uint8_t first, const std::vector<uint8_t> &bytes);
+    // Reads after this first byte answer byte whenever the queue is empty.
+    void answer(int module, uint8_t first, uint8_t byte);
+    void forget_answers();
+
+    // Called with each frame as it ends (in the tick, when the firmware sends from there): a test
+    // can look at the firmware's records at that point of the traffic.
+    std::function<void(const BusFrame &)> on_frame_end;
+
+private:
+    static void on_frame(const SimBusFrame &f, void *self);
+    static uint8_t on_byte(const SimBusFrame &f, void *self);
+    std::vector<BusFrame> frames_;
+    std::map<std::pair<int, uint8_t>, std::deque<uint8_t>> queued_;
+    std::map<std::pair<int, uint8_t>, uint8_t> standing_;
+};
+
+// Bytes of frames as "A0 0B 12" lines, for readable comparisons.
+std::string Hex(const uint8_t *bytes, size_t length);
+std::string Hex(const std::vector<uint8_t> &bytes);
+std::vector<std::string> Hex(const std::vector<BusFrame> &frames);
+
+}  // namespace orvane_test
