@@ -4,15 +4,19 @@
 #include "config/model.h"
 #include "core/misc.h"
 #include "mixer/inputs.h"
+#include "protocol/protocol.h"
 #include "telemetry/telemetry.h"
 #include "telemetry/timer.h"
 
 namespace {
-// Telemetry names of the family the record is set to (the loaded protocol's; DEVO without one).
+// Telemetry names of the family of the model's own protocol: a model is read before its protocol
+// is loaded, and written while a protocol without a fitted module leaves the record as it was.
 const char *telemetry_name(char *buf, unsigned id, bool short_form) {
     char name[TELEM_STR_SIZE];
     const int n = static_cast<int>(id);
-    strlcpy(buf, short_form ? TELEMETRY_ShortName(name, n) : TELEMETRY_Name(name, n), MODEL_NAME_BUF);
+    const int family = PROTOCOL_TelemetryTypeOf(Model.protocol);
+    strlcpy(buf, short_form ? TELEMETRY_ShortNameOf(name, family, n) : TELEMETRY_NameOf(name, family, n),
+            MODEL_NAME_BUF);
     return buf;
 }
 

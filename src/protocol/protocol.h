@@ -196,6 +196,9 @@ OptionTable PROTOCOL_GetOptions(void);
 void PROTOCOL_SetOptions(void);
 int PROTOCOL_GetTelemetryState(void);
 int PROTOCOL_GetTelemetryType(void);
+// The telemetry family a protocol's values belong to, whether it is loaded or not (the model file
+// names telemetry values in the family of the model's own protocol).
+int PROTOCOL_TelemetryTypeOf(unsigned protocol);
 void PROTOCOL_ResetTelemetry(void);
 // Once per 100 ms interface tick: the module, safety and binding dialogs.
 void PROTOCOL_CheckDialogs(void);

@@ -140,6 +140,7 @@ int TELEMETRY_IsUpdated(int id);
 // and may read a model before its protocol is loaded. Some names contain translated words: read
 // and write files with translation switched off (CONFIG_EnableLanguage(0)).
 const char *TELEMETRY_ShortNameOf(char *buf, int type, int id);
+const char *TELEMETRY_NameOf(char *buf, int type, int id);
 // The id (0 for "None", GPS ids included) whose short name matches name without regard to case;
 // -1 when no id of the family has it.
 int TELEMETRY_IdByShortName(const char *name, int type);

@@ -372,6 +372,7 @@ const char *TELEMETRY_GetValueStrByValue(char *buf, int id, int32_t value) {
 const char *TELEMETRY_Name(char *buf, int id) { return name_of(buf, TELEMETRY_Type(), id, false); }
 const char *TELEMETRY_ShortName(char *buf, int id) { return name_of(buf, TELEMETRY_Type(), id, true); }
 const char *TELEMETRY_ShortNameOf(char *buf, int type, int id) { return name_of(buf, type, id, true); }
+const char *TELEMETRY_NameOf(char *buf, int type, int id) { return name_of(buf, type, id, false); }
 
 int TELEMETRY_IdByShortName(const char *name, int type) {
     char buf[TELEM_STR_SIZE];

@@ -21,6 +21,7 @@
 #include "support/gfx_fixtures.h"
 #include "support/model_files.h"
 #include "support/sim.h"
+#include "telemetry/telemetry.h"
 
 namespace {
 
@@ -235,6 +236,28 @@ TEST_F(ModelFile, ProtocolWithoutItsModuleOrAmplifier) {
     EXPECT_EQ(written(), "name=M\nmixermode=Advanced\n[radio]\nprotocol=FrskyX\ntx_power=150mW\n\n" + std::string(TAIL));
     load("name=M\n[radio]\nprotocol=DEVO\ntx_power=10mW\n");
     EXPECT_EQ(Model.tx_power, TXPOWER_150mW) << "module without its amplifier";
+}
+
+// Models are read before their protocol is loaded (at start-up the telemetry record still holds
+// the DEVO family): alarm sources and box names use the family of the model's own protocol.
+TEST_F(ModelFile, TelemetryNamesFollowTheModelsOwnProtocol) {
+    struct Case {
+        const char *protocol;
+        const char *alarm;  // a short name of that protocol's family only
+        const char *box;    // a full name of that family only
+    };
+    const Case cases[] = {{"DSM2", "RxV", "Holds"}, {"FrskyX", "MinCell", "MinCell"}, {"DEVO", "Temp1", "TelemT1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.protocol);
+        PROTOCOL_DeInit();
+        TELEMETRY_SetType(TELEM_TYPE_DEVO);
+        load(std::string("name=M\n[radio]\nprotocol=") + c.protocol + "\n[telemalarm1]\nsource=" + c.alarm +
+             "\nvalue=5\n[gui-128x64]\nSmall-box=1,10," + c.box + "\n");
+        EXPECT_NE(Model.telem_alarm[0], 0) << "the alarm is kept";
+        const std::string text = written();
+        EXPECT_NE(text.find(std::string("[telemalarm1]\nsource=") + c.alarm + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("Small-box=1,10,") + c.box + "\n"), std::string::npos) << text;
+    }
 }
 
 TEST_F(ModelFile, ModelWithoutProtocolHasNoneOfTheModelBefore) {
