@@ -35,6 +35,7 @@ const char *page_name(uint8_t) { return nullptr; }
 const char *CONFIG_TelemetryShortName(char *buf, unsigned id) { return telemetry_name(buf, id, true); }
 const char *CONFIG_TelemetryName(char *buf, unsigned id) { return telemetry_name(buf, id, false); }
 
+static_assert(TIMER_NAME_SIZE <= MODEL_NAME_BUF, "a timer name fits the model file's name buffers");
 const char *CONFIG_TimerName(char *buf, unsigned timer) { return TIMER_Name(buf, static_cast<uint8_t>(timer)); }
 
 // The data logger's numbering: timers, telemetry values (full names), sources 1-64, GPS fields.
