@@ -15,7 +15,7 @@
 namespace {
 constexpr int RUN_MS = 10000;
 
-std::vector<int64_t> lateness(RUN_MS * 2);
+std::vector<int64_t> lateness(RUN_MS * 2);  // room for the overshoot of the last wait
 volatile size_t count;
 
 void probe(int64_t late_ns) {
@@ -51,11 +51,12 @@ void run(benchmark::State &state, bool busy) {
             while (mono_ms() - start < RUN_MS) HOST_Wait(100);
         }
         TICK_SetProbe(nullptr);
+        const int64_t expected = mono_ms() - start;  // the wait may end a little after RUN_MS
         const size_t n = std::min(static_cast<size_t>(count), lateness.size());
         std::vector<int64_t> late(lateness.begin(), lateness.begin() + static_cast<long>(n));
         std::sort(late.begin(), late.end());
         auto at = [&late](double q) { return late.empty() ? 0.0 : late[static_cast<size_t>(q * (late.size() - 1))] / 1000.0; };
-        state.counters["delivered_pct"] = 100.0 * n / RUN_MS;
+        state.counters["delivered_pct"] = 100.0 * n / expected;
         state.counters["median_us"] = at(0.5);
         state.counters["p99_us"] = at(0.99);
         state.counters["worst_us"] = late.empty() ? 0.0 : late.back() / 1000.0;
