@@ -62,46 +62,60 @@ constexpr ExtraSwitch extra_switches[] = {
     {27, SWKEY_M, 0, TWO_POS_G},           {29, SWKEY_COMMA, 0, TWO_POS_H},
 };
 
-// Returns true and the value when channel is a switch input answered by the current set.
-bool read_switch(int channel, int32_t *value) {
+// A switch input of the standard set: its key, its number of positions and its position.
+struct StockInput {
+    HostSwitchKey key;
+    uint8_t positions;  // 0: not emulated, reads 0
+    uint8_t k;
+};
+constexpr int FIRST_SWITCH_INPUT = 7;
+constexpr int LAST_SWITCH_INPUT = 30;
+constexpr int SWITCH_INPUTS = LAST_SWITCH_INPUT - FIRST_SWITCH_INPUT + 1;
+
+// The switch inputs of both sets by input number, so that a read needs no search: the mixer reads
+// every input each tick.
+struct SwitchTables {
+    StockInput stock[SWITCH_INPUTS];
+    int8_t extra[SWITCH_INPUTS];  // index into extra_switches, -1 for HOLD and FMODE
+};
+
+constexpr SwitchTables make_switch_tables() {
+    SwitchTables t{};
+    struct Std {
+        int first, count;
+        HostSwitchKey key;
+    };
+    constexpr Std standard[] = {
+        {7, 2, SWKEY_Z}, {9, 2, SWKEY_X}, {11, 3, SWKEY_C}, {14, 3, SWKEY_V}, {27, 2, SWKEY_B}, {29, 2, SWKEY_N},
+    };
+    for (int i = 0; i < SWITCH_INPUTS; i++) {
+        t.stock[i] = {SWKEY_Z, 0, 0};
+        t.extra[i] = -1;
+    }
+    for (const Std &std : standard)
+        for (int k = 0; k < std.count; k++)
+            t.stock[std.first + k - FIRST_SWITCH_INPUT] = {std.key, static_cast<uint8_t>(std.count), static_cast<uint8_t>(k)};
+    for (int s = 0; s < 8; s++) {
+        const int end = s + 1 < 8 ? extra_switches[s + 1].first : LAST_SWITCH_INPUT + 1;
+        for (int ch = extra_switches[s].first; ch < end; ch++) t.extra[ch - FIRST_SWITCH_INPUT] = static_cast<int8_t>(s);
+    }
+    return t;
+}
+constexpr SwitchTables switch_tables = make_switch_tables();
+
+// The value of switch input channel (7..30) in the current set.
+int32_t read_switch(int channel) {
+    const int i = channel - FIRST_SWITCH_INPUT;
     if (present(STOCK_SWITCHES)) {
-        struct Std {
-            int first, count;
-            HostSwitchKey key;
-        };
-        static constexpr Std standard[] = {
-            {7, 2, SWKEY_Z}, {9, 2, SWKEY_X}, {11, 3, SWKEY_C}, {14, 3, SWKEY_V}, {27, 2, SWKEY_B}, {29, 2, SWKEY_N},
-        };
-        for (const Std &s : standard) {
-            if (channel >= s.first && channel < s.first + s.count) {
-                *value = position(LCD_SwitchCounter(s.key), s.count, channel - s.first);
-                return true;
-            }
-        }
-        if (channel >= 17 && channel <= 26) {
-            *value = 0;
-            return true;
-        }
-        return false;
+        const StockInput &in = switch_tables.stock[i];
+        return in.positions ? position(LCD_SwitchCounter(in.key), in.positions, in.k) : 0;
     }
-    for (const ExtraSwitch &s : extra_switches) {
-        if (s.three_pos && present(s.three_pos)) {
-            if (channel >= s.first && channel < s.first + 3) {
-                *value = position(LCD_SwitchCounter(s.key), 3, channel - s.first);
-                return true;
-            }
-        } else if (present(s.two_pos)) {
-            if (channel >= s.first && channel < s.first + 2) {
-                *value = position(LCD_SwitchCounter(s.key), 2, channel - s.first);
-                return true;
-            }
-        }
-    }
-    if (channel >= 7 && channel <= 30) {
-        *value = 0;
-        return true;
-    }
-    return false;
+    if (switch_tables.extra[i] < 0) return 0;
+    const ExtraSwitch &s = extra_switches[switch_tables.extra[i]];
+    const int k = channel - s.first;
+    if (s.three_pos && present(s.three_pos)) return position(LCD_SwitchCounter(s.key), 3, k);
+    if (present(s.two_pos) && k < 2) return position(LCD_SwitchCounter(s.key), 2, k);
+    return 0;
 }
 
 int32_t stick_value(HostAnalog axis) { return LCD_AnalogPosition(axis) * 2000 - 10000; }
@@ -110,8 +124,7 @@ int32_t stick_value(HostAnalog axis) { return LCD_AnalogPosition(axis) * 2000 - 
 void CHAN_Init(void) {}
 
 int32_t CHAN_ReadInput(int channel) {
-    int32_t v;
-    if (read_switch(channel, &v)) return v;
+    if (channel >= FIRST_SWITCH_INPUT && channel <= LAST_SWITCH_INPUT) return read_switch(channel);
     switch (channel) {
     case 1: return stick_value(ANALOG_RIGHT_H);
     case 2: return stick_value(ANALOG_LEFT_V);
