@@ -21,10 +21,9 @@ void *fiber_stack;
 const int marker = 0;
 int found;
 
-// Plain byte copy: no library call the sanitizers intercept, and no loop the compiler turns into one.
-__attribute__((noinline, optimize("no-tree-loop-distribute-patterns"))) void copy_bytes(uint8_t *dst,
-                                                                                         const uint8_t *src,
-                                                                                         size_t n) {
+// Plain byte copy: no library call the sanitizers intercept. The stores are volatile, so no
+// compiler turns the loop into a call of memcpy.
+__attribute__((noinline)) void copy_bytes(uint8_t *dst, const uint8_t *src, size_t n) {
     volatile uint8_t *d = dst;
     for (size_t i = 0; i < n; i++) d[i] = src[i];
 }
