@@ -1,7 +1,12 @@
 #include "pages/dialogs.h"
 
-// The dialogs arrive with the GUI toolkit; until then none is ever shown.
-void PAGE_ShowSafetyDialog(void) {}
+#include "protocol/protocol.h"
+
+// The boxes arrive with the GUI toolkit; until then none is ever shown. What the safety box does
+// without the user is here already: once every control is at its safe value, the protocol starts.
+void PAGE_ShowSafetyDialog(void) {
+    if (!PROTOCOL_AnyUnsafe(PROTOCOL_CheckSafe())) PROTOCOL_Init(1);
+}
 void PAGE_ShowBindingDialog(uint8_t) {}
 void PAGE_CloseBindingDialog(void) {}
 void PAGE_ShowModuleDialog(const char *const *) {}
