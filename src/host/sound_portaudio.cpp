@@ -25,26 +25,21 @@ int paCallback(const void *, void *out, unsigned long frames, const PaStreamCall
 
 // The audio libraries report every device they cannot open (missing cards, no sound server) on
 // standard error; a transmitter without sound is normal here, so those reports are kept quiet.
-class QuietErrors {
-public:
-    QuietErrors() {
-        fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietErrors() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietErrors(const QuietErrors &) = delete;
-    QuietErrors &operator=(const QuietErrors &) = delete;
+// Returns the saved standard error, or -1.
+int quiet_errors() {
+    fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+    return saved;
+}
 
-private:
-    int saved_;
-};
+void restore_errors(int saved) {
+    if (saved < 0) return;
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
 
 // Aborting rather than stopping: a stop drains the queued buffers, which a stalled device may
 // never do, and the main loop must not wait on the device.
@@ -65,7 +60,7 @@ void shut_down() {
 int AUDIO_Init(void) {
     HOST_LibraryEnter();
     int ok = 0;
-    QuietErrors quiet;
+    const int saved_errors = quiet_errors();
     if (!output.initialised && Pa_Initialize() == paNoError) {
         output.initialised = true;
         const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
@@ -81,6 +76,7 @@ int AUDIO_Init(void) {
             shut_down();
         }
     }
+    restore_errors(saved_errors);
     HOST_LibraryLeave();
     return ok;
 }
@@ -88,7 +84,7 @@ int AUDIO_Init(void) {
 int AUDIO_Play(void) {
     if (!output.initialised) return 0;
     HOST_LibraryEnter();
-    QuietErrors quiet;
+    const int saved_errors = quiet_errors();
     close_stream();
     PaStream *stream = nullptr;
     bool ok = Pa_OpenStream(&stream, nullptr, &output.parameters, SOUND_SAMPLE_RATE, FRAMES_PER_BUFFER, paClipOff,
@@ -98,6 +94,7 @@ int AUDIO_Play(void) {
         ok = Pa_StartStream(stream) == paNoError;
     }
     if (!ok) shut_down();
+    restore_errors(saved_errors);
     HOST_LibraryLeave();
     return ok ? 1 : 0;
 }
