@@ -44,6 +44,8 @@ struct Headless {
     int exit_code;
     KeyEvent keys[MAX_PENDING_KEYS];
     int key_count;
+    bool close_pending;  // the close box was pressed
+    int close_choice;    // the button the user picks in the close dialog
     void (*bus_observer)(const SimBusFrame &, void *);
     void *bus_context;
     uint8_t (*bus_responder)(const SimBusFrame &, void *);
@@ -129,8 +131,9 @@ void pass_ms() {
     SOUND_AdvanceMs();
 }
 
+// Hands the queued input to the firmware, as the toolkit dispatches events; false when none.
 bool dispatch_keys() {
-    if (!sim.key_count) return false;
+    if (!sim.key_count && !sim.close_pending) return false;
     for (int i = 0; i < sim.key_count; i++) {
         const KeyEvent &e = sim.keys[i];
         if (e.down)
@@ -139,6 +142,11 @@ bool dispatch_keys() {
             HOST_KeyUp(e.key.text, e.key.keycode, e.key.shift);
     }
     sim.key_count = 0;
+    if (sim.close_pending) {
+        // The firmware's close callback asks its question, which the driver answered in advance.
+        sim.close_pending = false;
+        close_window();
+    }
     return true;
 }
 
@@ -273,7 +281,7 @@ void HOST_Repaint(void) { dispatch_keys(); }
 void HOST_Wake(void) { sim.woken = true; }
 
 // There is nobody to ask: the close box is never pressed headless.
-int HOST_Choice(const char *, const char *, const char *) { return 1; }
+int HOST_Choice(const char *, const char *, const char *) { return sim.close_choice; }
 
 void HOST_Exit(int code) {
     SOUND_Close();
@@ -376,6 +384,11 @@ int SIM_ParseKey(const char *name, SimKey *key) {
 }
 
 void SIM_KeyDown(const SimKey &key) { queue_key(key, true); }
+
+void SIM_CloseWindow(int choice) {
+    sim.close_choice = choice;
+    sim.close_pending = true;
+}
 void SIM_KeyUp(const SimKey &key) { queue_key(key, false); }
 
 void SIM_SetBusObserver(void (*observer)(const SimBusFrame &, void *), void *context) {

@@ -37,6 +37,10 @@ int SIM_ParseKey(const char *name, SimKey *key);  // 1 when the name is a key of
 void SIM_KeyDown(const SimKey &key);
 void SIM_KeyUp(const SimKey &key);
 
+// The window's close box is pressed; choice is the button picked in the dialog that follows
+// (0 "Save & Exit", 1 "Exit"). The firmware sees it at its next toolkit dispatch.
+void SIM_CloseWindow(int choice);
+
 // Observers, called as things happen (also from the tick); null to stop observing.
 struct SimBusFrame {
     uint32_t time_ms;

@@ -109,3 +109,30 @@ TEST(PowerOff, ShutdownWaitIsWholeAcrossTheClockWrap) {
 }
 
 }  // namespace
+
+namespace {
+// The window's close box: "Save & Exit" writes what changed, "Exit" discards it; neither plays the
+// shutdown tune.
+TEST(CloseBox, SaveAndExitWritesExitDiscards) {
+    struct Case {
+        const char *name;
+        int choice;
+        bool saved;
+    };
+    const Case cases[] = {{"SaveAndExit", 0, true}, {"Exit", 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Card card;
+        card.write("tx.ini", "volume=10\nmusic_shutdown=1\n");
+        Sim sim(card.path());
+        sim.wait(1000);
+        Transmitter.volume = 3;
+        const uint32_t closed = sim.now();
+        SIM_CloseWindow(c.choice);
+        ASSERT_TRUE(sim.run_until_exit(1000));
+        EXPECT_EQ(sim.exit_code(), 0);
+        EXPECT_LT(sim.now() - closed, 700u) << "no shutdown tune on this path";
+        EXPECT_EQ(card.read("tx.ini").find("volume=3\n") != std::string::npos, c.saved) << card.read("tx.ini");
+    }
+}
+}  // namespace
