@@ -96,6 +96,8 @@ constexpr UnitKey units[] = {
 };
 
 uint32_t crc32;
+// tx.ini read cleanly (or was missing), so a save may simply replace it.
+bool file_clean = true;
 
 uint32_t get(const void *base, const TxField &f) { return CONFIG_GetField(base, f.offset, f.width); }
 void set(void *base, const TxField &f, uint32_t value) { CONFIG_SetField(base, f.offset, f.width, value); }
@@ -169,16 +171,20 @@ void CONFIG_LoadTx(void) {
     CHAN_SetSwitchCfg("");
     MCU_InitModules();
     CONFIG_LoadHardware();
-    CONFIG_IniParse(TX_FILE, tx_handler, &Transmitter);
+    file_clean = CONFIG_ReadCleanly(TX_FILE, CONFIG_IniParse(TX_FILE, tx_handler, &Transmitter));
     crc32 = Crc(&Transmitter, sizeof Transmitter);
 }
 
 void CONFIG_SaveTxIfNeeded(void) {
     const uint32_t c = Crc(&Transmitter, sizeof Transmitter);
     if (c == crc32) return;
-    // Stored first: a card that cannot take the file is not retried until the settings change again.
-    crc32 = c;
-    CONFIG_WriteTx();
+    // Stored only once written: a save that failed (and was reported) is tried again at the next
+    // save point rather than losing the settings.
+    if (CONFIG_WriteTx()) crc32 = c;
 }
 
-int CONFIG_WriteTx(void) { return CONFIG_WriteFile(TX_FILE, write_tx); }
+int CONFIG_WriteTx(void) {
+    if (!CONFIG_WriteFile(TX_FILE, write_tx, !file_clean)) return 0;
+    file_clean = true;
+    return 1;
+}

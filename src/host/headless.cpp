@@ -52,6 +52,8 @@ struct Headless {
     void *responder_context;
     void (*tone_observer)(const SimTone &, void *);
     void *tone_context;
+    void (*report_observer)(const char *, void *);
+    void *report_context;
     bool audio;              // tones play on the audio output; the clock keeps to the wall clock
     uint32_t clock_origin;
     int64_t wall_origin_ns;
@@ -291,6 +293,13 @@ void HOST_Exit(int code) {
     abort();  // an ended run is never resumed
 }
 
+void HOST_Report(const char *text) {
+    if (sim.report_observer)
+        sim.report_observer(text, sim.report_context);
+    else
+        fprintf(stderr, "orvane: %s\n", text);
+}
+
 const char *HOST_CardPath(void) { return sim.card; }
 
 int HOST_AudioOutput(void) { return sim.audio; }
@@ -404,6 +413,11 @@ void SIM_SetBusResponder(uint8_t (*responder)(const SimBusFrame &, void *), void
 void SIM_SetToneObserver(void (*observer)(const SimTone &, void *), void *context) {
     sim.tone_observer = observer;
     sim.tone_context = context;
+}
+
+void SIM_SetReportObserver(void (*observer)(const char *text, void *context), void *context) {
+    sim.report_observer = observer;
+    sim.report_context = context;
 }
 
 int SIM_WriteScreen(const char *path) {

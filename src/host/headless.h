@@ -60,6 +60,10 @@ struct SimTone {
 };
 void SIM_SetToneObserver(void (*observer)(const SimTone &tone, void *context), void *context);
 
+// What the firmware reports to the pilot (HOST_Report), one line each; without an observer the
+// reports go to standard error.
+void SIM_SetReportObserver(void (*observer)(const char *text, void *context), void *context);
+
 // Writes the screen as a plain PBM (P1) or, for any other name, a PNG; ink is black. Returns 1 on
 // success.
 int SIM_WriteScreen(const char *path);

@@ -509,10 +509,14 @@ TEST_F(ModelFile, GarbageLoadsWithoutHarm) {
             default: text.insert(at, std::string(next(300), static_cast<char>('a' + next(26)))); break;
             }
         }
+        remove("models/model1.ini.bad");
         load(text);
         EXPECT_EQ(Model.name[MODEL_NAME_SIZE - 1], 0);
         EXPECT_LE(mixer_count(), static_cast<unsigned>(NUM_MIXERS));
         const std::string out = written();
+        if (card.exists("models/model1.ini.bad")) {
+            EXPECT_TRUE(card.read("models/model1.ini.bad") == text) << "a file that did not read cleanly is kept";
+        }
         EXPECT_EQ(out.find('\0'), std::string::npos);
         load(out);
         EXPECT_EQ(without_pulse_widths(written()), without_pulse_widths(out)) << "what was kept writes back unchanged";

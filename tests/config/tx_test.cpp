@@ -248,9 +248,10 @@ TEST_F(TxFile, FailedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(card.read("tx.ini"), complete_tx());
     EXPECT_EQ(system(("test \"$(ls -A '" + card.path() + "')\" = tx.ini").c_str()), 0) << "temporary file left";
-    // The failed save counts as done until the settings change again.
+    EXPECT_TRUE(reports.has({"Cannot save tx.ini"})) << reports;
+    // The failed save is tried again at the next save point, rather than losing the settings.
     CONFIG_SaveTxIfNeeded();
-    EXPECT_EQ(card.read("tx.ini"), complete_tx());
+    EXPECT_NE(card.read("tx.ini").find("\nmode=1\n"), std::string::npos);
 }
 
 TEST_F(TxFile, UnwritableFolderKeepsTheOldFile) {
