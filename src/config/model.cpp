@@ -77,13 +77,10 @@ bool is_template_name(const char *name) {
     return len > slen && strcasecmp(name + len - slen, INI_SUFFIX) == 0;
 }
 
-// A folder opens like a file on some hosts; only reading tells them apart.
 bool is_plain_file(const char *path) {
-    FILE *f = fopen(path, "rb");
-    if (!f) return false;
-    const bool readable = fgetc(f) != EOF || !ferror(f);
-    fclose(f);
-    return readable;
+    FILE *f = FS_Open(path, "rb");
+    if (f) fclose(f);
+    return f != nullptr;
 }
 
 // What follows reading the mixing part of a model or of a template.

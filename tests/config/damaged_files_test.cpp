@@ -1,5 +1,10 @@
 // Card files that do not read cleanly (damaged, from another program, empty): the firmware tells
 // the pilot, and before it replaces such a file it keeps it beside itself as "<name>.bad", once.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +24,12 @@ std::string random_bytes(size_t n, uint32_t seed) {
         s += static_cast<char>(seed >> 24);
     }
     return s;
+}
+
+// A copy of the bundled card.
+void copy_bundled_card(const Card &card) {
+    const std::string cmd = std::string("cp -r '") + ORVANE_SOURCE_DIR + "/filesystem/k7zr/.' '" + card.path() + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 // Runs the firmware over the card until it is switched off; returns what it reported.
@@ -128,6 +139,50 @@ TEST(DamagedTxIni, IsKeptBesideItselfWhenTheSettingsChange) {
     ASSERT_TRUE(sim.run_until_exit(2000));
     EXPECT_TRUE(card.read("tx.ini.bad") == damaged);
     EXPECT_NE(card.read("tx.ini").find("volume=7\n"), std::string::npos);
+}
+
+// A FIFO or a device where a card file should be: nothing waits on it or reads it for ever.
+TEST(SpecialFiles, AreTreatedAsMissingAndReported) {
+    struct Case {
+        const char *name;
+        const char *file;
+        bool fifo;  // else a link to the endless /dev/zero
+    };
+    const Case cases[] = {
+        {"tx.ini is a FIFO", "tx.ini", true},
+        {"hardware.ini is /dev/zero", "hardware.ini", false},
+        {"the model is a FIFO", "models/model1.ini", true},
+        {"the model is /dev/zero", "models/model1.ini", false},
+        {"the theme is /dev/zero", "media/config.ini", false},
+        {"the tunes are a FIFO", "media/sound.ini", true},
+        {"the default font is /dev/zero", "media/5x8p.fon", false},
+        {"the layout is a FIFO", "layout/default.ini", true},
+        {"the language is /dev/zero", "language/lang1.txt", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Card card;
+        copy_bundled_card(card);
+        card.write("models/model1.ini", "name=Plain\n");  // a model without a layout of its own
+        card.write("tx.ini", "language=1\n");
+        card.write("language/lang1.txt", "");
+        const std::string path = card.file(c.file);
+        remove(path.c_str());
+        ASSERT_EQ(c.fifo ? mkfifo(path.c_str(), 0644) : symlink("/dev/zero", path.c_str()), 0);
+        Sim sim(card.path());
+        sim.wait(2000);
+        EXPECT_TRUE(sim.reports().has({c.file, "is not a regular file"})) << sim.reports();
+        sim.press("\\");
+        ASSERT_TRUE(sim.run_until_exit(2000));
+        EXPECT_EQ(sim.exit_code(), 0);
+        struct stat st;
+        // Whatever was there is still there, under its own name or (when the file was replaced) as
+        // its backup.
+        const bool replaced = lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        const std::string kept = replaced ? path + ".bad" : path;
+        ASSERT_EQ(lstat(kept.c_str(), &st), 0);
+        EXPECT_TRUE(c.fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The card's folder listings and the write-then-rename helper every file writer uses.
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -34,6 +35,34 @@ TEST_F(Fs, ListingIsInNameOrderWithNamesCutTo12) {
     char name[13];
     EXPECT_EQ(FS_ReadDir(name), 0) << "no listing is open";
     EXPECT_EQ(FS_OpenDir("nosuch"), 0);
+}
+
+TEST_F(Fs, OpensOnlyRegularFiles) {
+    card.write("plain.ini", "a=1\n");
+    card.write("folder/x", "");
+    ASSERT_EQ(mkfifo("fifo.ini", 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.ini"), 0);
+    ASSERT_EQ(symlink("plain.ini", "link.ini"), 0);
+    for (const char *mode : {"rb", "r+b"}) {
+        SCOPED_TRACE(mode);
+        for (const char *name : {"plain.ini", "link.ini"}) {
+            FILE *f = FS_Open(name, mode);
+            ASSERT_NE(f, nullptr) << name;
+            EXPECT_EQ(fgetc(f), 'a');
+            fclose(f);
+        }
+        for (const char *name : {"fifo.ini", "zero.ini", "folder", "missing.ini"}) EXPECT_EQ(FS_Open(name, mode), nullptr) << name;
+    }
+    // Each refused name is reported once, however often it is asked for; a missing file is no news.
+    for (const char *name : {"fifo.ini", "zero.ini", "folder"}) {
+        int times = 0;
+        for (const std::string &line : reports.all()) times += line == std::string(name) + " is not a regular file: ignored";
+        EXPECT_EQ(times, 1) << name << "\n" << reports;
+    }
+    EXPECT_EQ(reports.all().size(), 3u) << reports;
+    EXPECT_EQ(FS_Exists("fifo.ini"), 1);
+    EXPECT_EQ(FS_Exists("zero.ini"), 1);
+    EXPECT_EQ(FS_Exists("missing.ini"), 0);
 }
 
 void write_file(const char *path, const char *text) {
