@@ -420,6 +420,8 @@ void SIM_SetReportObserver(void (*observer)(const char *text, void *context), vo
     sim.report_context = context;
 }
 
+void SIM_FailCardWrite(FsFault step, unsigned n) { FS_InjectFault(step, n); }
+
 int SIM_WriteScreen(const char *path) {
     FILE *f = fopen(path, "wb");
     if (!f) return 0;

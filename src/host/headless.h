@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "host/fs.h"
+
 // Puts every static record of the firmware back to its state at program load, as a power-on
 // reset does on the transmitter. Nothing of an earlier run survives.
 void SIM_Reset(void);
@@ -63,6 +65,11 @@ void SIM_SetToneObserver(void (*observer)(const SimTone &tone, void *context), v
 // What the firmware reports to the pilot (HOST_Report), one line each; without an observer the
 // reports go to standard error.
 void SIM_SetReportObserver(void (*observer)(const char *text, void *context), void *context);
+
+// Makes a coming save fail as on a full card: the creation of its temporary file, its n-th block
+// written (counted from now), its sync or its rename (FS_InjectFault). Armed after SIM_Boot, which
+// withdraws it.
+void SIM_FailCardWrite(FsFault step, unsigned n = 1);
 
 // Writes the screen as a plain PBM (P1) or, for any other name, a PNG; ink is black. Returns 1 on
 // success.
