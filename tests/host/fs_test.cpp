@@ -1,6 +1,7 @@
 // The card's folder listings and the write-then-rename helper every file writer uses.
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -126,6 +127,51 @@ TEST_F(Fs, PendingWritesAreLimited) {
     EXPECT_EQ(FS_CommitWrite(again), 1);
     for (int i = 1; i < FS_MAX_PENDING_WRITES; i++) EXPECT_EQ(FS_CommitWrite(open[i]), 1);
     EXPECT_EQ(listing("."), (std::vector<std::string>{".", "..", "f0", "f1", "f2", "f3", "more"}));
+}
+
+// A save cut short (the process killed between writing and renaming) leaves its temporary file;
+// the next start removes it, and only files of the writer's own pattern.
+TEST(StaleTemporaryFiles, GoAtTheNextStart) {
+    orvane_test::Card card;
+    card.write("models/model1.ini", "name=Kept\n");
+    const char *stale[] = {"models/model1.ini.saving-AbC123", "tx.ini.saving-x1y2z3", "template/t.ini.saving-000000"};
+    const char *others[] = {
+        "models/model1.ini.bad",          "models/model1.ini.backup",     "models/model1.ini.saving-abc",
+        "models/model1.ini.saving-abcdefg", "models/model1.ini.saving-ab_cd1", "models/model1.ini.Ab3dEf",
+        "a/b/deeper.ini.saving-AbC123",
+    };
+    for (const char *f : stale) card.write(f, "half a model");
+    for (const char *f : others) card.write(f, "the pilot's");
+    card.write("x.saving-abcdef/inside", "a folder of that pattern stays");
+    {
+        orvane_test::Sim sim(card.path());
+        sim.wait(500);
+    }
+    for (const char *f : stale) EXPECT_FALSE(card.exists(f)) << f;
+    for (const char *f : others) EXPECT_TRUE(card.exists(f)) << f;
+    EXPECT_TRUE(card.exists("x.saving-abcdef/inside"));
+    EXPECT_EQ(card.read("models/model1.ini"), "name=Kept\n");
+}
+
+TEST_F(Fs, ASaveCutShortLeavesNothingAfterTheNextStart) {
+    card.write("models/model1.ini", "name=Old\n");
+    // A process that dies in the middle of its save: the stream is never committed.
+    const pid_t child = fork();
+    if (child == 0) {
+        FILE *f = FS_OpenForWrite("models/model1.ini");
+        if (!f) _exit(1);
+        fputs("name=New\n", f);
+        fflush(f);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(listing("models").size(), 4u) << "the temporary file is there";
+    orvane_test::Sim sim(card.path());
+    sim.wait(500);
+    EXPECT_EQ(listing(card.file("models").c_str()), (std::vector<std::string>{".", "..", "model1.ini"}));
+    EXPECT_EQ(card.read("models/model1.ini"), "name=Old\n");
 }
 
 }  // namespace
