@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "config/language.h"
@@ -34,6 +35,15 @@ void CONFIG_SetField(void *record, uint16_t offset, uint8_t width, uint32_t valu
     }
     default: memcpy(p, &value, sizeof value); break;
     }
+}
+
+int64_t CONFIG_Number(const char *value, int base) { return strtoll(value, nullptr, base); }
+
+bool CONFIG_ReadNumber(const char *value, int64_t lo, int64_t hi, int64_t *out, int base) {
+    const int64_t v = CONFIG_Number(value, base);
+    if (v < lo || v > hi) return false;
+    if (out) *out = v;
+    return true;
 }
 
 int CONFIG_WriteFile(const char *path, void (*write)(FILE *f), bool keep_old) {
