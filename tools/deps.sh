@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev)
 case "${1:-build}" in
-  test) packages+=(xvfb xauth xdotool alsa-utils libasound2-plugins xfonts-base pcf2bdf) ;;
+  test) packages+=(xvfb xauth xdotool x11-apps alsa-utils libasound2-plugins xfonts-base pcf2bdf) ;;
 esac
 
 missing=()
