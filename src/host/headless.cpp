@@ -45,6 +45,8 @@ struct Headless {
     KeyEvent keys[MAX_PENDING_KEYS];
     int key_count;
     bool close_pending;  // the close box was pressed
+    void (*main_loop_call)(void *);  // to run at the next wait of the main loop
+    void *main_loop_context;
     int close_choice;    // the button the user picks in the close dialog
     void (*bus_observer)(const SimBusFrame &, void *);
     void *bus_context;
@@ -261,6 +263,12 @@ void HOST_WindowOpen(void) { dispatch_keys(); }
 
 void HOST_Wait(unsigned max_ms) {
     for (unsigned elapsed = 0;;) {
+        if (sim.main_loop_call) {
+            void (*fn)(void *) = sim.main_loop_call;
+            sim.main_loop_call = nullptr;
+            fn(sim.main_loop_context);
+            return;
+        }
         if (dispatch_keys()) return;
         if (sim.woken) {
             sim.woken = false;
@@ -393,6 +401,11 @@ int SIM_ParseKey(const char *name, SimKey *key) {
 }
 
 void SIM_KeyDown(const SimKey &key) { queue_key(key, true); }
+
+void SIM_CallInMainLoop(void (*fn)(void *), void *context) {
+    sim.main_loop_call = fn;
+    sim.main_loop_context = context;
+}
 
 void SIM_CloseWindow(int choice) {
     sim.close_choice = choice;

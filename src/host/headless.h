@@ -39,6 +39,11 @@ int SIM_ParseKey(const char *name, SimKey *key);  // 1 when the name is a key of
 void SIM_KeyDown(const SimKey &key);
 void SIM_KeyUp(const SimKey &key);
 
+// Runs fn(context) in the firmware's main loop, where the toolkit runs its callbacks: at the next
+// wait between two passes (never in the middle of one). One call at a time; a second replaces a
+// first that has not run yet.
+void SIM_CallInMainLoop(void (*fn)(void *context), void *context);
+
 // The window's close box is pressed; choice is the button picked in the dialog that follows
 // (0 "Save & Exit", 1 "Exit"). The firmware sees it at its next toolkit dispatch.
 void SIM_CloseWindow(int choice);
