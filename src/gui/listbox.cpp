@@ -100,6 +100,7 @@ GuiObject *GUI_CreateListBoxPlateText(GuiListbox *obj, uint16_t x, uint16_t y, u
         text_height = GUI_SaneMetric(static_cast<uint8_t>(text_height), FALLBACK_TEXT_HEIGHT, "the line height of a list box");
         per_page = (h + 2) / text_height;
     }
+    if (per_page < 1) per_page = 1;  // a font taller than the box still shows one entry
     if (selected >= item_count) selected = static_cast<int16_t>(item_count - 1);
     obj->text_height = static_cast<uint8_t>(text_height);
     obj->item_count = item_count;
