@@ -8,6 +8,9 @@
 
 #include "config/display.h"
 #include "gui/button.h"
+#include "gui/image.h"
+#include "gui/listbox.h"
+#include "gui/scrollable.h"
 #include "gui/label.h"
 #include "gui/rect.h"
 #include "gui/textsel.h"
@@ -283,5 +286,64 @@ TEST_F(Refresh, RemovalsChooseTheRedraw) {
     GUI_RemoveObj(&one.header);
     EXPECT_TRUE(GUI_IsEmpty());
     EXPECT_EQ(FullRedraw, REDRAW_ALL);
+}
+}  // namespace
+
+namespace {
+using namespace orvane_test;
+
+int rows_built;
+GuiLabel garbage_rows[8];
+int garbage_row(int absrow, int relrow, int y, void *) {
+    rows_built++;
+    GUI_CreateLabelBox(&garbage_rows[relrow % 8], 0, static_cast<uint16_t>(y), 60, Display.metrics.line_height,
+                       nullptr, nullptr, [](GuiObject *, int8_t, const void *) {}, absrow % 2 ? "12" : "A");
+    return 1;
+}
+const char *garbage_value(GuiObject *, int8_t, void *) { return "ABCDEF0123456789ABCDEF0123456789"; }
+const char *garbage_entry(uint8_t, void *) { return "0"; }
+
+// A theme of absurd sizes, unknown fonts and words, and a font 255 pixels high: every kind of
+// widget still draws and navigates within the screen (the sanitizer builds check the memory).
+class GarbageTheme : public GuiTest {};
+
+TEST_F(GarbageTheme, EveryWidgetDrawsAndNavigatesSanely) {
+    FontBuilder tall(255);
+    tall.range('0', '9');
+    for (int i = 0; i < 10; i++) tall.glyph(std::vector<std::string>(255, std::string(static_cast<size_t>(i + 1), '#')));
+    card.write("media/tall.fon", tall.bytes());
+    theme("[general]\nheader_height=255\nline_height=255\nline_space=255\n"
+          "[font:default]\nfont=nosuch\nfont_color=zz\nbox_type=sideways\n"
+          "[font:textsel]\nfont=tall\nbox_type=inverted\n"
+          "[font:nonsense]\nfont=tall\n"
+          "[listbox]\nfont=tall\n[select]\nwidth=300\n");
+    static GuiLabel header;
+    static GuiTextSelect selector;
+    static GuiButton button;
+    static GuiScrollable list;
+    static GuiListbox box;
+    static GuiRect rect;
+    static GuiImage image;
+    const DisplayMetrics &m = Display.metrics;
+    GUI_CreateLabelBox(&header, 0, 0, 128, m.header_height, &Display.label[LABEL_TITLE], nullptr, nullptr, "0123");
+    GUI_CreateTextSelectPlate(&selector, 100, 250, 200, m.line_height, &Display.label[LABEL_TEXTSEL], nullptr,
+                              garbage_value, nullptr);
+    GUI_CreateButton(&button, 120, 60, BUTTON_TYPE_PLATE, nullptr, nullptr, nullptr);
+    GUI_CreateScrollable(&list, 0, m.header_height, 128, 64, m.line_space, 30, garbage_row, nullptr, nullptr, nullptr);
+    GUI_CreateListBoxPlateText(&box, 70, 10, 50, 50, 20, 7, nullptr, LISTBOX_KEYS_LEFTRIGHT, garbage_entry, nullptr,
+                               nullptr, nullptr);
+    GUI_CreateRect(&rect, 65535, 65535, 65535, 65535, &Display.label[LABEL_BIGBOX]);
+    GUI_CreateImageOffset(&image, 0, 0, 65535, 65535, 65535, 65535, "media/none.bmp", nullptr, nullptr);
+    GUI_DrawScreen();
+    EXPECT_GT(rows_built, 0);
+    EXPECT_GE(GUI_ScrollableVisibleRows(&list), 1);
+    EXPECT_GE(box.entries_per_page, 1);
+    for (const char *k : {"Down", "Down", "Right", "Left", "Up", "Return", "Down", "Right"}) key(k);
+    key("Right", 800);
+    GUI_RedrawAllObjects();
+    refresh();
+    GUI_RemoveAllObjects();
+    refresh();
+    EXPECT_TRUE(ScreenMatches(screen(), 0, 0, ScreenWith(0, 0, {}), "garbage_theme_cleared"));
 }
 }  // namespace
