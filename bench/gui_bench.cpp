@@ -11,7 +11,6 @@
 #include "gui/gui.h"
 #include "gui/label.h"
 #include "gui/textsel.h"
-#include "host/headless.h"
 #include "host/lcd.h"
 
 namespace {
@@ -82,12 +81,4 @@ void BM_RefreshOfAnUnchangedScreen(benchmark::State &state) {
 
 BENCHMARK(BM_FullRedrawOfSixRows)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RefreshOfAnUnchangedScreen)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-
-int main(int argc, char **argv) {
-    SIM_Reset();
-    LCD_Clear(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

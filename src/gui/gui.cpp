@@ -231,6 +231,26 @@ GuiScrollable *scrollable_of_focus(GuiObject *cur) {
     return as_scrollable(cur);
 }
 
+typedef GuiObject *(*ScrollableStep)(GuiScrollable *s, GuiObject *cur);
+
+// The next (previous) focus that the scrollable answering for *cur gives; when it lets the focus
+// go, *cur becomes the scrollable, for the walk to go on from there.
+GuiObject *within_scrollable(GuiObject **cur, ScrollableStep step) {
+    if (!*cur) return nullptr;
+    GuiScrollable *s = scrollable_of_focus(*cur);
+    if (!s) return nullptr;
+    if (GuiObject *row = step(s, *cur)) return row;
+    *cur = &s->header;
+    return nullptr;
+}
+
+// The focus on obj: a scrollable takes it on its first (last) row.
+GuiObject *entering(GuiObject *obj, ScrollableStep step) {
+    GuiScrollable *s = as_scrollable(obj);
+    GuiObject *row = s ? step(s, nullptr) : nullptr;
+    return row ? row : obj;
+}
+
 // Navigation starts at the modal object; a current object outside its part counts as none.
 GuiObject *navigation_start(GuiObject **cur) {
     GuiObject *modal = GUI_IsModal();
@@ -446,12 +466,7 @@ void GUI_RemoveAllObjects(void) {
 }
 
 void GUI_SetHidden(GuiObject *obj, uint8_t hidden) {
-    const uint8_t before = obj->flags;
-    if (hidden)
-        obj->flags |= OBJ_HIDDEN;
-    else
-        obj->flags &= static_cast<uint8_t>(~OBJ_HIDDEN);
-    if ((before ^ obj->flags) & OBJ_HIDDEN) obj->flags |= OBJ_DIRTY;
+    if (GUI_SetBits(&obj->flags, OBJ_HIDDEN, hidden)) obj->flags |= OBJ_DIRTY;
 }
 
 void _GUI_Redraw(GuiObject *obj) { obj->flags |= OBJ_DIRTY; }
@@ -536,12 +551,8 @@ void GUI_SetSelected(GuiObject *obj) {
 }
 
 void GUI_SetSelectable(GuiObject *obj, uint8_t selectable) {
-    if (selectable) {
-        obj->flags |= OBJ_SELECTABLE;
-        return;
-    }
-    obj->flags &= static_cast<uint8_t>(~OBJ_SELECTABLE);
-    if (obj == objSELECTED) drop_focus();
+    GUI_SetBits(&obj->flags, OBJ_SELECTABLE, selectable);
+    if (!selectable && obj == objSELECTED) drop_focus();
 }
 
 GuiObject *GUI_Select1stSelectableObj(void) {
@@ -556,32 +567,16 @@ GuiObject *GUI_Select1stSelectableObj(void) {
 
 GuiObject *GUI_GetNextSelectable(GuiObject *cur) {
     if (!objHEAD) return nullptr;
-    if (cur) {
-        if (GuiScrollable *s = scrollable_of_focus(cur)) {
-            if (GuiObject *next = GUI_ScrollableGetNextSelectable(s, cur)) return next;
-            cur = &s->header;
-        }
-    }
+    if (GuiObject *row = within_scrollable(&cur, GUI_ScrollableGetNextSelectable)) return row;
     GuiObject *start = navigation_start(&cur);
-    for (GuiObject *o = cur ? cur->next : start; o; o = o->next) {
-        if (!focusable(o)) continue;
-        if (GuiScrollable *s = as_scrollable(o)) {
-            GuiObject *row = GUI_ScrollableGetNextSelectable(s, nullptr);
-            return row ? row : o;
-        }
-        return o;
-    }
+    for (GuiObject *o = cur ? cur->next : start; o; o = o->next)
+        if (focusable(o)) return entering(o, GUI_ScrollableGetNextSelectable);
     return cur ? GUI_GetNextSelectable(nullptr) : nullptr;
 }
 
 GuiObject *GUI_GetPrevSelectable(GuiObject *cur) {
     if (!objHEAD) return nullptr;
-    if (cur) {
-        if (GuiScrollable *s = scrollable_of_focus(cur)) {
-            if (GuiObject *prev = GUI_ScrollableGetPrevSelectable(s, cur)) return prev;
-            cur = &s->header;
-        }
-    }
+    if (GuiObject *row = within_scrollable(&cur, GUI_ScrollableGetPrevSelectable)) return row;
     GuiObject *start = navigation_start(&cur);
     GuiObject *found = nullptr;
     for (GuiObject *o = start; o && o != cur; o = o->next)
@@ -591,11 +586,7 @@ GuiObject *GUI_GetPrevSelectable(GuiObject *cur) {
             if (focusable(o)) found = o;
     }
     if (!found) found = cur;
-    if (GuiScrollable *s = as_scrollable(found)) {
-        GuiObject *row = GUI_ScrollableGetPrevSelectable(s, nullptr);
-        return row ? row : found;
-    }
-    return found;
+    return found ? entering(found, GUI_ScrollableGetPrevSelectable) : nullptr;
 }
 
 void GUI_SelectionNotify(GuiSelectCallback callback) { select_notify = callback; }

@@ -168,6 +168,12 @@ bool remove_object_from(GuiObject **list, GuiObject *obj);
 void init_object(GuiObject *obj, uint16_t x, uint16_t y, uint16_t w, uint16_t h, GuiType type, uint8_t flags);
 // A screen coordinate or length for the drawing routines (16-bit), saturated instead of wrapping.
 inline int16_t GUI_Coord(int v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+// Sets or clears bits of a flag byte; true when that changed it.
+inline bool GUI_SetBits(uint8_t *field, uint8_t bits, bool on) {
+    const uint8_t before = *field;
+    *field = static_cast<uint8_t>(on ? before | bits : before & ~bits);
+    return *field != before;
+}
 // Ink for widgets that draw in the display's one colour.
 constexpr uint16_t GUI_INK = 0xffff;
 // Whether point lies in box (a box of width or height 0 holds the points on its edge).

@@ -12,10 +12,7 @@ GuiImage *as_image(GuiObject *obj) { return obj->type == TypeImage ? reinterpret
 uint32_t name_crc(const char *file) { return file ? Crc(file, strlen(file)) : 0; }
 
 void set_transparent(GuiObject *obj, const char *file) {
-    if (file && LCD_ImageIsTransparent(file))
-        obj->flags |= OBJ_TRANSPARENT;
-    else
-        obj->flags &= static_cast<uint8_t>(~OBJ_TRANSPARENT);
+    GUI_SetBits(&obj->flags, OBJ_TRANSPARENT, file && LCD_ImageIsTransparent(file));
 }
 
 void change(GuiImage *img, const char *file, uint16_t x_off, uint16_t y_off, bool resize) {

@@ -138,21 +138,13 @@ uint8_t GUI_PressTextSelect(GuiObject *obj, uint8_t button, int8_t press_type) {
 }
 
 void GUI_TextSelectEnable(GuiTextSelect *obj, uint8_t enable) {
-    const uint8_t before = obj->enable;
-    if (enable)
-        obj->enable |= TEXTSEL_ENABLED;
-    else
-        obj->enable &= static_cast<uint8_t>(~TEXTSEL_ENABLED);
-    if (before != obj->enable) _GUI_Redraw(&obj->header);
+    if (GUI_SetBits(&obj->enable, TEXTSEL_ENABLED, enable)) _GUI_Redraw(&obj->header);
 }
 
 uint8_t GUI_IsTextSelectEnabled(const GuiTextSelect *obj) { return obj->enable & TEXTSEL_ENABLED; }
 
 void GUI_TextSelectEnablePress(GuiTextSelect *obj, uint8_t enable) {
-    if (enable)
-        obj->enable |= TEXTSEL_PRESS_ENABLED;
-    else
-        obj->enable &= static_cast<uint8_t>(~TEXTSEL_PRESS_ENABLED);
+    GUI_SetBits(&obj->enable, TEXTSEL_PRESS_ENABLED, enable);
     if (obj->kind == TEXTSEL_PLATE) obj->desc.style = plate_style(obj->enable);
 }
 
