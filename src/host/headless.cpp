@@ -15,6 +15,7 @@
 #include "host/headless_reset.h"
 #include "host/host.h"
 #include "host/lcd.h"
+#include "telemetry/datalog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -320,6 +321,7 @@ void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
 void SIM_Reset(void) {
     SOUND_Close();  // the audio thread must not run into the restore
     FS_CloseDir();
+    DATALOG_Close();
     headless_restore_data();
 #if HEADLESS_ASAN
     size_t size;
