@@ -205,6 +205,21 @@ unsigned DATALOG_GetSize(const uint8_t *set) {
     return size;
 }
 
+int32_t DATALOG_Value(unsigned source, const uint8_t *bytes, unsigned part) {
+    const auto u16 = [&](const uint8_t *b) { return static_cast<uint16_t>(b[0] | b[1] << 8); };
+    const auto s32 = [&](const uint8_t *b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(u16(b)) | static_cast<uint32_t>(u16(b + 2)) << 16);
+    };
+    if (source < DLOG_TELEMETRY_FIRST) return static_cast<int16_t>(u16(bytes));
+    if (source < DLOG_INPUT_FIRST) {
+        const uint16_t v = u16(bytes);
+        return TELEMETRY_GetMinValue(static_cast<int>(source - DLOG_TELEMETRY_FIRST + 1)) < 0 ? static_cast<int16_t>(v) : v;
+    }
+    if (source < DLOG_GPS_COORDS) return static_cast<int8_t>(bytes[0]);
+    if (source == DLOG_GPS_COORDS) return s32(bytes + (part ? 4 : 0));
+    return source <= DLOG_LAST ? s32(bytes) : 0;
+}
+
 void DATALOG_ApplyMask(unsigned source, int on) {
     if (source >= NUM_DATALOG_SOURCES) return;
     const uint8_t bit = static_cast<uint8_t>(1u << (source % 8));

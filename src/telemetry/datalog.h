@@ -63,6 +63,11 @@ unsigned DATALOG_SourceWidth(unsigned source);
 inline bool DATALOG_IsSelected(const uint8_t *set, unsigned source) {
     return source < NUM_DATALOG_SOURCES && (set[source / 8] >> (source % 8)) & 1;
 }
+// The value of source as its bytes in a sample hold it: timers in whole seconds, telemetry values
+// as read (16 bits, signed when the value's range in the current telemetry family is), inputs and
+// channels in percent, GPS fields as the telemetry record holds them. The coordinates hold two
+// values: the latitude (part 0), then the longitude (part 1).
+int32_t DATALOG_Value(unsigned source, const uint8_t *bytes, unsigned part = 0);
 // Sets or clears one source of the model's set.
 void DATALOG_ApplyMask(unsigned source, int on);
 
