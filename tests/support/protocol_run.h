@@ -21,5 +21,8 @@ std::unique_ptr<Sim> BootWithModel(const std::string &card_dir, const std::funct
 
 // Lets ms of virtual time pass and returns the module's frames sent meanwhile.
 std::vector<BusFrame> SentDuring(Sim &sim, uint32_t ms, int module);
+// Lets ms of virtual time pass and returns the PPM frames / joystick reports put out meanwhile.
+std::vector<PpmFrame> PpmDuring(Sim &sim, uint32_t ms);
+std::vector<HidReport> HidDuring(Sim &sim, uint32_t ms);
 
 }  // namespace orvane_test
