@@ -18,7 +18,6 @@ namespace {
 
 using namespace orvane_test;
 
-constexpr uint32_t FIRST_FRAME_MS = 1000;
 constexpr uint32_t FRAME_MS = 3000;
 
 class Ppm : public ::testing::Test {
@@ -104,11 +103,7 @@ TEST_F(Ppm, FirstFrameASecondAfterTheStartThenEveryThreeSecondsUntilStopped) {
     start(4, {});
     PROTOCOL_Init(1);
     const uint32_t started = sim->now();
-    const std::vector<PpmFrame> f = PpmDuring(*sim, FIRST_FRAME_MS + 2 * FRAME_MS);
-    ASSERT_EQ(f.size(), 3u);
-    EXPECT_EQ(f[0].time_ms, started + FIRST_FRAME_MS);
-    EXPECT_EQ(f[1].time_ms, started + FIRST_FRAME_MS + FRAME_MS);
-    EXPECT_EQ(f[2].time_ms, started + FIRST_FRAME_MS + 2 * FRAME_MS);
+    EXPECT_EQ(TimesAfter(started, PpmDuring(*sim, 7000)), (std::vector<uint32_t>{1000, 4000, 7000}));
     EXPECT_EQ(PROTOCOL_AutoBindEnabled(), 1) << "nothing to bind";
     PROTOCOL_DeInit();
     EXPECT_TRUE(frames(3).empty());

@@ -19,7 +19,6 @@ namespace {
 using namespace orvane_test;
 
 constexpr uint32_t FIRST_REPORT_MS = 1000;
-constexpr uint32_t REPORT_MS = 50000;
 
 // Channel ch (0-based) at a fixed percentage, scaled by the channel's scalar.
 void fixed_channel(unsigned ch, int8_t scalar, int8_t offset = 0, uint8_t limit_scalar = 100) {
@@ -78,15 +77,11 @@ TEST(UsbHid, FirstReportASecondAfterTheStartThenEveryFiftySeconds) {
     std::unique_ptr<Sim> sim = start(card, 6);
     PROTOCOL_Init(1);
     const uint32_t started = sim->now();
-    const std::vector<HidReport> r = HidDuring(*sim, FIRST_REPORT_MS + 2 * REPORT_MS);
-    ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(r[0].time_ms, started + FIRST_REPORT_MS);
-    EXPECT_EQ(r[1].time_ms, started + FIRST_REPORT_MS + REPORT_MS);
-    EXPECT_EQ(r[2].time_ms, started + FIRST_REPORT_MS + 2 * REPORT_MS);
+    EXPECT_EQ(TimesAfter(started, HidDuring(*sim, 101000)), (std::vector<uint32_t>{1000, 51000, 101000}));
     EXPECT_EQ(PROTOCOL_NumChannels(), 12);
     EXPECT_EQ(PROTOCOL_AutoBindEnabled(), 1) << "nothing to bind";
     PROTOCOL_DeInit();
-    EXPECT_TRUE(HidDuring(*sim, 2 * REPORT_MS).empty());
+    EXPECT_TRUE(HidDuring(*sim, 100000).empty());
 }
 
 }  // namespace
