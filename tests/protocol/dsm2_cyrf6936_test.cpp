@@ -285,4 +285,386 @@ TEST_F(Dsm, Dsm2UsesTwoDifferentChannelsOfTheSurvey) {
     }
 }
 
+TEST_F(Dsm, ChannelWordsAtTheEdgesOfTheirRangeWithTheirIndex) {
+    // Channels 0-6 at 0, +100, -150, +200 and -200 (beyond the range), +50 and -100 percent.
+    const auto model = [] {
+        fixed_channel(0, 0);
+        fixed_channel(1, 100);
+        fixed_channel(2, -100, -50);
+        fixed_channel(3, 100, 100);
+        fixed_channel(4, -100, -100);
+        fixed_channel(5, 50);
+        fixed_channel(6, -100);
+        Model.limits[3].max = 200;
+        Model.limits[4].min = 200;
+    };
+    struct Case {
+        const char *name;
+        DsmModel model;
+        const char *packet;
+    };
+    // Words in map order 1, 5, 2, 3, 0, 4, 6. DSM2: 512 + 341 x percent / 100, index << 10: 853,
+    // 682, 1 (512 - 511), 1023 (clamped), 0 (clamped), 512, 171. DSMX: 1024 + 682 x percent / 100,
+    // index << 11: 1706, 1365, 1, 2047, 0, 1024, 342.
+    const Case cases[] = {
+        {"DSM2 with 7 channels", DsmModel().dsm2().with(model), "A5 AD 07 55 16 AA 08 01 0F FF 02 00 10 00 18 AB"},
+        {"DSMX with 6 channels: the seventh word still carries channel 6", DsmModel().with_channels(6).with(model),
+         "5A 52 0E AA 2D 55 10 01 1F FF 04 00 20 00 31 56"},
+    };
+    for (const Case &c : cases) {
+        start(c.model);
+        const std::vector<Packet> p = frames(2);
+        ASSERT_EQ(Channels[2], -15000) << c.name;
+        ASSERT_EQ(Channels[3], 20000) << c.name;
+        ASSERT_EQ(Channels[4], -20000) << c.name;
+        ASSERT_EQ(p.size(), 4u) << c.name << ": one packet a frame, sent twice";
+        for (const Packet &q : p) EXPECT_EQ(Hex(q.bytes), c.packet) << c.name;
+    }
+}
+
+TEST_F(Dsm, AboveSevenChannelsTwoPacketsWithEmptyWordsAndTheSecondMarked) {
+    struct Case {
+        const char *name;
+        DsmModel model;
+        const char *first, *second;
+    };
+    // All channels at 0: DSM2 0x200, DSMX 0x400, each with its index; 0xFFFF for an empty word or a
+    // channel beyond the count; bit 15 on the second packet's first word.
+    const Case cases[] = {
+        {"DSM2, 9 channels: channels 10 and 11 empty", DsmModel().dsm2().with_channels(9),
+         "A5 AD 06 00 16 00 0A 00 12 00 1A 00 FF FF FF FF", "A5 AD 82 00 1E 00 0E 00 22 00 FF FF FF FF FF FF"},
+        {"DSMX, 12 channels", DsmModel().with_channels(12), "5A 52 0C 00 2C 00 14 00 24 00 34 00 54 00 FF FF",
+         "5A 52 84 00 3C 00 1C 00 44 00 4C 00 5C 00 FF FF"},
+        {"DSMX HighSpeed, 8 channels: the other maps", DsmModel().with_channels(8).with_highspeed(),
+         "5A 52 0C 00 2C 00 14 00 1C 00 24 00 34 00 FF FF", "5A 52 8C 00 2C 00 14 00 1C 00 04 00 3C 00 FF FF"},
+        {"DSMX HighSpeed, 11 channels: too many for it", DsmModel().with_channels(11).with_highspeed(),
+         "5A 52 0C 00 2C 00 14 00 24 00 34 00 54 00 FF FF", "5A 52 84 00 3C 00 1C 00 44 00 4C 00 FF FF FF FF"},
+    };
+    for (const Case &c : cases) {
+        start(c.model);
+        const std::vector<Packet> p = frames(2);
+        ASSERT_EQ(p.size(), 8u) << c.name;
+        for (size_t i = 0; i < p.size(); i++) EXPECT_EQ(Hex(p[i].bytes), i % 4 < 2 ? c.first : c.second) << c.name << " " << i;
+    }
+}
+
+TEST_F(Dsm, FramePeriodsAndReceiveWindows) {
+    struct Case {
+        const char *name;
+        DsmModel model;
+        std::vector<uint32_t> sends, windows, reads;  // within a frame, from its first send
+    };
+    const Case cases[] = {
+        {"7 channels: 22 ms frames", DsmModel().dsm2(), {0, 4010}, {}, {}},
+        {"12 channels: 11 ms halves", DsmModel().with_channels(12), {0, 4010, 11000, 15010}, {}, {}},
+        // After the second send a window, then (one packet a frame) a second one to fill the frame.
+        {"7 channels, telemetry", DsmModel().with_telemetry(), {0, 4010}, {5560, 10400}, {10400, 21400}},
+        {"12 channels, telemetry", DsmModel().dsm2().with_channels(12).with_telemetry(), {0, 4010, 11000, 15010},
+         {5560, 16560}, {10400, 21400}},
+    };
+    for (const Case &c : cases) {
+        start(c.model);
+        run(2 * FIRST_MS - SHORTLY);
+        const std::vector<BusFrame> f = run(3 * FRAME_MS);
+        const std::vector<uint32_t> sends = times_of(f, "82 80");
+        ASSERT_EQ(sends.size(), 3 * c.sends.size()) << c.name;
+        const uint32_t t0 = sends[0];
+        const auto within = [&](const std::vector<uint32_t> &times) {
+            std::vector<uint32_t> out;
+            for (uint32_t t : times) out.push_back((t - t0) % FRAME_MS);
+            return out;
+        };
+        const auto thrice = [](const std::vector<uint32_t> &v) {
+            std::vector<uint32_t> out;
+            for (int i = 0; i < 3; i++) out.insert(out.end(), v.begin(), v.end());
+            return out;
+        };
+        EXPECT_EQ(within(sends), thrice(c.sends)) << c.name;
+        EXPECT_EQ(within(times_of(f, "85 80")), thrice(c.windows)) << c.name;
+        EXPECT_EQ(within(times_of(f, "07 00")), thrice(c.reads)) << c.name;
+        EXPECT_EQ(times_of(f, "8F 2C").size(), 3 * (c.windows.empty() ? 0 : c.sends.size() / 2))
+            << c.name << ": receive mode once a packet pair";
+    }
+}
+
+TEST_F(Dsm, PowerAfterEachFramesFirstPacketPair) {
+    start(DsmModel().with_channels(12).with([] { Model.tx_power = TXPOWER_1mW; }));
+    run(2 * FIRST_MS - SHORTLY);
+    const std::vector<BusFrame> f = run(FRAME_MS);
+    const std::vector<uint32_t> power = times_of(f, "83 2A");  // 1 mW is index 2, with 0x28
+    ASSERT_EQ(power.size(), 1u);
+    EXPECT_EQ(power[0] - times_of(f, "82 80").at(0), 5560u);
+}
+
+TEST_F(Dsm, TransmitterFaultSetsTheChipUpAgainOnlyWithTelemetry) {
+    for (bool telemetry : {true, false}) {
+        start(telemetry ? DsmModel().with_telemetry() : DsmModel());
+        run(2 * FIRST_MS + SHORTLY);  // the first packet is out
+        sim->radio().queue(CYRF, CYRF_04_TX_IRQ_STATUS, std::vector<uint8_t>(20, 0x20));  // error, never done
+        const std::vector<std::string> f = Hex(run(FRAME_MS / 2));
+        const bool again = holds(f, {"83 3F", "86 4A", "92 0A", "9B 55", "9C 05", "B2 3C", "B5 14", "81 10", "A8 02",
+                                     "A4 04 33 33", "83 2F", "90 EA", "9E 00", "9F 00", "8F 28", "8E 80", "80 2A"});
+        EXPECT_EQ(again, telemetry) << "set up, transfer registers, transmit mode, then the next channel";
+    }
+    // With telemetry on, a transmission still pending counts as a fault too.
+    start(DsmModel().with_telemetry());
+    run(2 * FIRST_MS + SHORTLY);
+    sim->radio().queue(CYRF, CYRF_02_TX_CTRL, {0x80});
+    EXPECT_TRUE(holds(Hex(run(FRAME_MS / 2)), {"83 3F", "86 4A"}));
+}
+
+TEST_F(Dsm, Commands) {
+    start(DsmModel().with([] { Model.fixed_id = 31337; }));
+    EXPECT_EQ(DSM2_Cmds(PROTO_CMD_NUM_CHANNELS), 12u);
+    EXPECT_EQ(DSM2_Cmds(PROTO_CMD_DEFAULT_NUM_CHANNELS), 7u);
+    EXPECT_EQ(DSM2_Cmds(PROTO_CMD_CHECK_AUTOBIND), 0u);
+    EXPECT_EQ(DSM2_Cmds(PROTO_CMD_CURRENT_ID), 31337u);
+    EXPECT_EQ(DSM2_Cmds(PROTO_CMD_TELEMETRY_TYPE), static_cast<uintptr_t>(TELEM_TYPE_DSM));
+    EXPECT_EQ(PROTOCOL_GetOptions(), dsm_opts);
+    EXPECT_EQ(PROTOCOL_GetTelemetryState(), 0);
+    Model.proto_opts[0] = 1;
+    EXPECT_EQ(PROTOCOL_GetTelemetryState(), 1);
+    EXPECT_FALSE(proto_state & PROTO_STATE_BINDING) << "no binding on start";
+
+    EXPECT_EQ(static_cast<int32_t>(DSM2_Cmds(PROTO_CMD_DEINIT)), 1);
+    EXPECT_TRUE(run_packets(2 * FRAME_MS).empty()) << "the timer is stopped";
+    HOST_SetChipMissing(CYRF6936, 1);
+    EXPECT_EQ(static_cast<int32_t>(DSM2_Cmds(PROTO_CMD_RESET)), -1);
+    HOST_SetChipMissing(CYRF6936, 0);
+}
+
+// Telemetry: each receive window's answer is one packet; the record is looked at right after the
+// last one is decoded, with the updated bits of that packet alone.
+class DsmTelemetry : public Dsm {
+protected:
+    struct Seen {
+        TelemetryRecord record;
+        int decoded = 0;
+    };
+    Seen decode(const std::vector<std::vector<uint8_t>> &packets, const DsmModel &model) {
+        start(model);
+        Seen seen;
+        bool read = false;
+        sim->radio().on_frame_end = [&](const BusFrame &f) {
+            if (f.bytes[0] == CYRF_21_RX_BUFFER) {
+                read = true;
+                memset(Telemetry.updated, 0, sizeof Telemetry.updated);
+            } else if (read) {
+                read = false;
+                seen.record = Telemetry;
+                seen.decoded++;
+            }
+        };
+        RadioBus &radio = sim->radio();
+        for (const std::vector<uint8_t> &p : packets) {
+            radio.queue(CYRF, CYRF_07_RX_IRQ_STATUS, {0x02, 0x02});
+            radio.queue(CYRF, CYRF_09_RX_COUNT, {16});
+            radio.queue(CYRF, CYRF_21_RX_BUFFER, p);
+        }
+        run(2 * FIRST_MS + static_cast<uint32_t>(packets.size()) * FRAME_MS);
+        radio.on_frame_end = nullptr;
+        return seen;
+    }
+    // Type, then bytes 2-15 (byte 1 is 0).
+    static std::vector<uint8_t> packet(uint8_t type, std::vector<uint8_t> rest) {
+        rest.resize(14);
+        rest.insert(rest.begin(), {type, 0});
+        return rest;
+    }
+    static bool updated(const TelemetryRecord &r, int id) { return r.updated[id / 32] >> (id % 32) & 1; }
+};
+
+struct Value {
+    int id;
+    int32_t value;
+    bool marked;
+};
+
+TEST_F(DsmTelemetry, EachPacketKindGoesToItsIds) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> packet;
+        std::vector<Value> values;
+    };
+    const Case cases[] = {
+        {"current", packet(0x03, {0x01, 0x2C}), {{11, 300, true}}},
+        {"power box: an absent reading stored but not marked; alarm bits",
+         packet(0x0A, {0x02, 0x58, 0x02, 0x26, 0x03, 0xE8, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0x05}),
+         {{12, 600, true}, {13, 550, true}, {14, 1000, true}, {15, 0xFFFF, false}, {16, 1, true}, {17, 0, true},
+          {18, 4, true}, {19, 0, true}}},
+        {"air speed", packet(0x11, {0x00, 0x2A}), {{20, 42, true}}},
+        {"altitude and its maximum", packet(0x12, {0x01, 0x00, 0x02, 0x00}), {{21, 256, true}, {22, 512, true}}},
+        {"accelerations",
+         packet(0x14, {0x00, 0x01, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x05, 0x00, 0x06, 0x00, 0x07}),
+         {{23, 1, true}, {24, 2, true}, {25, 0xFFFF, false}, {26, 0xFFFE, true}, {27, 5, true}, {28, 6, true}, {29, 7, true}}},
+        {"receiver capacity, little-endian", packet(0x18, {0x2C, 0x01, 0xE8, 0x03, 0xF4, 0x01}),
+         {{37, 300, true}, {38, 1000, true}, {39, 500, true}}},
+        {"battery capacity, little-endian", packet(0x34, {0x10, 0x00, 0x20, 0x00, 0x30, 0x01}),
+         {{40, 16, true}, {41, 32, true}, {42, 0x130, true}}},
+        {"vario", packet(0x40, {0x01, 0x10, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x05, 0x00, 0x06, 0x00, 0x07}),
+         {{43, 0x110, true}, {44, 2, true}, {49, 7, true}}},
+        {"flight log", packet(0x7F, {0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x05, 0x00, 0x06, 0x01, 0xF4}),
+         {{1, 1, true}, {2, 2, true}, {3, 3, true}, {4, 4, true}, {5, 5, true}, {6, 6, true}, {7, 500, true}}},
+        {"flight log 0xFF, fade count B absent", packet(0xFF, {0x00, 0x01, 0xFF, 0xFF, 0x00, 0x03}),
+         {{1, 1, true}, {2, 0xFFFF, false}, {3, 3, true}}},
+        {"RPM from the period, volts, Fahrenheit to Celsius", packet(0x7E, {0x27, 0x10, 0x04, 0xB0, 0x00, 0xD4}),
+         {{9, 6000, true}, {8, 1200, true}, {10, 100, true}}},
+        {"no RPM reading, below zero Celsius", packet(0xFE, {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}),
+         {{9, 0, true}, {8, 0, true}, {10, -17, true}}},
+        {"period too short for RPM, no temperature", packet(0x7E, {0x00, 0xC7, 0x00, 0x01, 0x7F, 0xFF}),
+         {{9, 0, true}, {8, 1, true}, {10, 0, true}}},
+        {"jet turbine: little-endian decimal digits",
+         packet(0x15, {0x0B, 0x42, 0x34, 0x12, 0x78, 0x56, 0x76, 0x98, 0x11, 0x11, 0x50, 0x05, 0x00, 0x03}),
+         {{30, 11, true}, {31, 42, true}, {32, 1234, true}, {33, 5678, true}, {34, 876, true}, {35, 550, true}, {36, 3, true}}},
+        {"speed controller",
+         packet(0x20, {0x0B, 0xB8, 0x09, 0xC4, 0x01, 0xF4, 0x00, 0x64, 0x01, 0x2C, 0x10, 0x0A, 0x14, 0x1E}),
+         {{56, 30000, true}, {52, 2500, true}, {54, 500, true}, {50, 100, true}, {55, 300, true}, {51, 16, true},
+          {53, 50, true}, {57, 100, true}, {58, 150, true}}},
+    };
+    for (const Case &c : cases) {
+        const Seen s = decode({c.packet}, DsmModel().with_telemetry());
+        ASSERT_EQ(s.decoded, 1) << c.name;
+        for (const Value &v : c.values) {
+            EXPECT_EQ(s.record.value[v.id], v.value) << c.name << ", id " << v.id;
+            EXPECT_EQ(updated(s.record, v.id), v.marked) << c.name << ", id " << v.id;
+        }
+    }
+}
+
+TEST_F(DsmTelemetry, GpsPackets) {
+    const std::vector<uint8_t> status = packet(0x17, {0x23, 0x01, 0x00, 0x56, 0x34, 0x12, 0x09, 0x01});
+    // Altitude digits 2345 (with the status's 01 above them), 48 deg 07.0380', 11 deg 31.5000',
+    // heading 271.5.
+    const std::vector<uint8_t> position_digits = {0x45, 0x23, 0x80, 0x03, 0x07, 0x48, 0x00, 0x50, 0x31, 0x11, 0x15, 0x27, 0x00};
+    auto position = [&](uint8_t flags) {
+        std::vector<uint8_t> rest = position_digits;
+        rest.push_back(flags);
+        return packet(0x16, rest);
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::vector<uint8_t>> packets;
+        std::vector<std::pair<int, int64_t>> fields;  // GPS id, value; each marked
+    };
+    const Case cases[] = {
+        // 0.1 knots 123 = 123 x 5556 / 4 / 27 mm/s; time 12:34:56.
+        {"status: speed, time, satellites", {status}, {{62, 6327}, {63, (12 << 12) + (34 << 6) + 56}, {65, 9}}},
+        {"position north and east, altitude digits from the status before",
+         {status, position(0x03)},
+         {{61, 1234500}, {59, 48 * 3600000 + 70380 * 6}, {60, 11 * 3600000 + 315000 * 6}, {64, 2715}}},
+        {"south, west, 100 degrees more, below sea level, no status yet",
+         {position(0x84)},
+         {{61, -234500}, {59, -(48 * 3600000 + 70380 * 6)}, {60, -(111 * 3600000 + 315000 * 6)}, {64, 2715}}},
+    };
+    const auto field = [](const TelemetryGPS &g, int id) -> int64_t {
+        switch (id) {
+        case 59: return g.latitude;
+        case 60: return g.longitude;
+        case 61: return g.altitude;
+        case 62: return g.velocity;
+        case 63: return g.time;
+        case 64: return g.heading;
+        default: return g.satcount;
+        }
+    };
+    for (const Case &c : cases) {
+        const Seen s = decode(c.packets, DsmModel().with_telemetry());
+        ASSERT_EQ(s.decoded, static_cast<int>(c.packets.size())) << c.name;
+        for (const auto &[id, value] : c.fields) {
+            EXPECT_EQ(field(s.record.gps, id), value) << c.name << ", id " << id;
+            EXPECT_TRUE(updated(s.record, id)) << c.name << ", id " << id;
+        }
+    }
+}
+
+TEST_F(DsmTelemetry, FlightLogFilter) {
+    // Words w1-w7 of a flight log packet; the record starts cleared, so stored values are 0.
+    const auto flog = [](std::vector<uint16_t> w) {
+        std::vector<uint8_t> rest;
+        for (uint16_t x : w) rest.insert(rest.end(), {static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x)});
+        return packet(0x7F, rest);
+    };
+    struct Case {
+        const char *name;
+        bool filter;
+        std::vector<uint8_t> packet;
+        bool used;
+    };
+    const Case cases[] = {
+        {"holds counted up: any jump believed", true, flog({5000, 0, 0, 0, 0, 3, 480}), true},
+        {"steps of 510 at most", true, flog({510, 510, 510, 510, 510, 0, 480}), true},
+        {"frame losses jump by 511", true, flog({0, 0, 0, 0, 511, 0, 480}), false},
+        {"an absent fade count is no jump", true, flog({0xFFFF, 7, 0, 0, 0, 0, 480}), true},
+        {"more than 15 holds", true, flog({0, 0, 0, 0, 0, 16, 480}), false},
+        {"filter off", false, flog({5000, 0, 0, 0, 9000, 16, 480}), true},
+    };
+    for (const Case &c : cases) {
+        const Seen s = decode({c.packet}, c.filter ? DsmModel().with_telemetry().with_flog_filter() : DsmModel().with_telemetry());
+        ASSERT_EQ(s.decoded, 1) << c.name;
+        EXPECT_EQ(updated(s.record, 7), c.used) << c.name;
+        EXPECT_EQ(s.record.value[7], c.used ? 480 : 0) << c.name;
+    }
+}
+
+TEST_F(DsmTelemetry, OtherTypesShortAndOverlongPacketsChangeNothingElse) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> status, count, bytes;
+        std::vector<Value> values;
+    };
+    const std::vector<uint8_t> amps = packet(0x03, {0x01, 0x2C, 0x11, 0x11});
+    const Case cases[] = {
+        {"a type nobody decodes", {0x02, 0x02}, {16}, packet(0x55, {0x01, 0x02, 0x03}), {}},
+        {"receive error", {0x02, 0x03}, {16}, amps, {}},
+        {"three bytes: the rest reads as 0", {0x02, 0x02}, {3}, amps, {{11, 0x0100, true}}},
+        {"a count beyond the packet reads 16 bytes", {0x02, 0x02}, {200}, amps, {{11, 300, true}}},
+    };
+    for (const Case &c : cases) {
+        start(DsmModel().with_telemetry());
+        const ModelRecord before = Model;
+        RadioBus &radio = sim->radio();
+        radio.queue(CYRF, CYRF_07_RX_IRQ_STATUS, c.status);
+        radio.queue(CYRF, CYRF_09_RX_COUNT, c.count);
+        std::vector<uint8_t> bytes = c.bytes;
+        bytes.resize(40, 0x7E);
+        radio.queue(CYRF, CYRF_21_RX_BUFFER, bytes);
+        run(2 * FIRST_MS + 10400 + SHORTLY);  // the first window, while what it brought is fresh
+        int marked = 0;
+        for (int id = 1; id <= TELEM_LAST_ID; id++) marked += TELEMETRY_IsUpdated(id);
+        EXPECT_EQ(marked, static_cast<int>(c.values.size())) << c.name;
+        for (const Value &v : c.values) EXPECT_EQ(Telemetry.value[v.id], v.value) << c.name;
+        EXPECT_EQ(memcmp(&before, &Model, sizeof Model), 0) << c.name;
+    }
+}
+
+TEST_F(DsmTelemetry, GarbledPacketsStayInsideTheRecord) {
+    start(DsmModel().with_channels(12).with_telemetry().with_flog_filter().with([] { fixed_channel(1, 100); }));
+    const ModelRecord before = Model;
+    run(2 * FIRST_MS - SHORTLY);
+    uint32_t state = 4242;
+    auto next = [&] { return static_cast<uint8_t>(rand32_r(&state, 0)); };
+    RadioBus &radio = sim->radio();
+    for (int window = 0; window < 200; window++) {
+        std::vector<uint8_t> p(16);
+        for (uint8_t &b : p) b = next();
+        const uint8_t types[] = {0x03, 0x0A, 0x15, 0x16, 0x17, 0x20, 0x7E, 0x7F, 0xFF, p[0]};
+        p[0] = types[window % 10];
+        radio.queue(CYRF, CYRF_07_RX_IRQ_STATUS, {0x02, static_cast<uint8_t>(next() & 0x03)});
+        radio.queue(CYRF, CYRF_09_RX_COUNT, {next()});
+        radio.queue(CYRF, CYRF_21_RX_BUFFER, p);
+    }
+    const std::vector<Packet> p = run_packets(100 * FRAME_MS);
+    EXPECT_EQ(memcmp(&before, &Model, sizeof Model), 0);
+    int written = 0;
+    for (int id = 1; id < TELEM_NUM_VALUES; id++) written += Telemetry.value[id] != 0;
+    EXPECT_GE(written, 10) << "the packets of known types were decoded";
+    ASSERT_EQ(p.size(), 400u) << "the frames go on as before";
+    for (size_t i = 0; i < p.size(); i++) {
+        EXPECT_EQ(p[i].time - p[0].time, i / 2 * 11000 + (i % 2 ? 4010 : 0)) << i;
+        EXPECT_EQ(Hex(p[i].bytes), i % 4 < 2 ? "5A 52 0E AA 2C 00 14 00 24 00 34 00 54 00 FF FF"
+                                             : "5A 52 84 00 3C 00 1C 00 44 00 4C 00 5C 00 FF FF")
+            << i;
+    }
+}
+
 }  // namespace
