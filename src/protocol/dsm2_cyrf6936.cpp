@@ -47,12 +47,12 @@ constexpr uint8_t DSM2_LOWEST = 3;
 constexpr uint8_t DSM2_HIGHEST = 74;
 constexpr int DSM2_PICKS = 16;  // random picks for a second channel before taking the next one
 constexpr int DSMX_CHANNELS = 23;
-constexpr int DSMX_DRAWS = 1024;  // ids need under 300; past this the rest are taken in order
+constexpr int DSMX_DRAWS = 1024;  // ids tried need under 300; past this the rest are taken in order
 constexpr uint8_t DSMX_FIRST = 3, DSMX_SPAN = 73;
 constexpr uint8_t BAND_LOW_TOP = 27, BAND_MID_TOP = 51;
 constexpr uint8_t BAND_LOW_MAX = 8, BAND_MID_MAX = 7, BAND_HIGH_MAX = 8;
 
-// Timer states (delays in brackets are what the callback returns).
+// Timer states, in the order they run.
 enum : uint16_t {
     BIND_SEND = 0,   // the bind packet
     BIND_CHECK = 1,
