@@ -10,6 +10,9 @@ namespace {
 constexpr uint8_t TX_CTRL_CLEAR = 0x40;
 constexpr uint8_t TX_CTRL_GO = 0x80;
 constexpr uint8_t RX_CTRL_GO = 0x80;
+constexpr uint8_t RX_IRQ_DONE_MASK = 0x07;  // complete, error, overflow
+constexpr uint8_t RX_IRQ_DONE = 0x02;
+constexpr uint8_t RX_IRQ_CLEAR = 0x80;
 constexpr uint8_t RSSI_SOP = 0x80;
 constexpr uint8_t RSSI_LEVEL = 0x1F;
 constexpr uint8_t MARKED = 0xFF;  // survey level of a channel too close to one already chosen
@@ -123,6 +126,33 @@ void CYRF_WriteDataPacketLen(const uint8_t *data, uint8_t length) {
 void CYRF_WriteDataPacket(const uint8_t *data) { CYRF_WriteDataPacketLen(data, CYRF_PACKET_LEN); }
 
 void CYRF_ReadDataPacketLen(uint8_t *data, uint8_t length) { CYRF_ReadRegisterMulti(CYRF_21_RX_BUFFER, data, length); }
+
+uint8_t CYRF_WaitTxDone(int polls) {
+    uint8_t status = 0;
+    for (int i = 0; i < polls; i++) {
+        status = CYRF_ReadRegister(CYRF_04_TX_IRQ_STATUS);
+        if (status & CYRF_TX_IRQ_DONE) break;
+    }
+    return status;
+}
+
+bool CYRF_TxFault(uint8_t tx_status) {
+    return (tx_status & (CYRF_TX_IRQ_DONE | CYRF_TX_IRQ_ERROR)) == CYRF_TX_IRQ_ERROR ||
+           (CYRF_ReadRegister(CYRF_02_TX_CTRL) & CYRF_TX_CTRL_BUSY);
+}
+
+int CYRF_ReadReceivedPacket(uint8_t *data) {
+    uint8_t status = CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
+    // A completed reception is read again, so that error bits coming with it are seen.
+    if ((status & 0x03) == RX_IRQ_DONE) status |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
+    if ((status & RX_IRQ_DONE_MASK) != RX_IRQ_DONE) return 0;
+    CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
+    uint8_t length = CYRF_ReadRegister(CYRF_09_RX_COUNT);
+    if (length > CYRF_PACKET_LEN) length = CYRF_PACKET_LEN;
+    memset(data, 0, CYRF_PACKET_LEN);
+    CYRF_ReadDataPacketLen(data, length);
+    return 1;
+}
 
 uint8_t CYRF_ReadRSSI(uint32_t dummy_read) {
     if (dummy_read) CYRF_ReadRegister(CYRF_13_RSSI);

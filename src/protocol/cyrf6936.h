@@ -25,6 +25,7 @@ enum : uint8_t {
     CYRF_11_DATA32_THOLD = 0x11,
     CYRF_12_DATA64_THOLD = 0x12,
     CYRF_13_RSSI = 0x13,
+    CYRF_14_EOP_CTRL = 0x14,
     CYRF_15_CRC_SEED_LSB = 0x15,
     CYRF_16_CRC_SEED_MSB = 0x16,
     CYRF_1B_TX_OFFSET_LSB = 0x1B,
@@ -53,6 +54,13 @@ enum CyrfMode : uint8_t {
     CYRF_MODE_RX = 2,
 };
 
+// Status bits the protocols look at.
+enum : uint8_t {
+    CYRF_TX_IRQ_DONE = 0x02,   // [TX_IRQ_STATUS]: transmit complete
+    CYRF_TX_IRQ_ERROR = 0x20,  // [TX_IRQ_STATUS]: transmit error
+    CYRF_TX_CTRL_BUSY = 0x80,  // [TX_CTRL]: a transmission still pending
+};
+
 constexpr int CYRF_PACKET_LEN = 16;
 constexpr int CYRF_MFG_ID_LEN = 6;
 constexpr int CYRF_NUM_CHANNELS = 80;
@@ -79,6 +87,16 @@ void CYRF_StartReceive(void);
 void CYRF_WriteDataPacket(const uint8_t *data);  // CYRF_PACKET_LEN bytes
 void CYRF_WriteDataPacketLen(const uint8_t *data, uint8_t length);
 void CYRF_ReadDataPacketLen(uint8_t *data, uint8_t length);
+// Polls [TX_IRQ_STATUS] at most polls times for transmit complete; returns the last status read
+// (CYRF_TX_IRQ_DONE set once complete). A chip that never reports completion costs polls reads.
+uint8_t CYRF_WaitTxDone(int polls);
+// Whether the chip reports a transmitter fault after a send: an error without completion in the
+// status CYRF_WaitTxDone returned, or [TX_CTRL] still busy.
+bool CYRF_TxFault(uint8_t tx_status);
+// The end of a receive window: when the chip holds a packet complete without error, clears the
+// receive status and reads the packet into data (CYRF_PACKET_LEN bytes: at most that many whatever
+// count the chip reports, the rest zero) and returns 1; else returns 0 and leaves data alone.
+int CYRF_ReadReceivedPacket(uint8_t *data);
 // Signal level 0-31; a reading taken during a start of packet is repeated.
 uint8_t CYRF_ReadRSSI(uint32_t dummy_read);
 // The radio identity: 6 bytes from the transmitter id when the hardware description has one,

@@ -57,15 +57,6 @@ enum : uint8_t { PKT_FAILSAFE = 0x07, PKT_BIND = 0x0A, PKT_DATA = 0x0B };
 // Binding flags of byte 10.
 enum : uint8_t { FLAG_BINDING = 0xC0, FLAG_BOUND = 0x80 };
 
-enum : uint8_t {
-    TX_IRQ_DONE = 0x02,
-    TX_IRQ_ERROR = 0x20,
-    TX_CTRL_BUSY = 0x80,
-    RX_IRQ_DONE_MASK = 0x07,
-    RX_IRQ_DONE = 0x02,
-    RX_IRQ_CLEAR = 0x80,
-};
-
 // Telemetry packet types (byte 0).
 enum : uint8_t {
     TELEM_VOLT = 0x30,
@@ -257,17 +248,6 @@ void send_packet() {
     CYRF_WriteDataPacket(devo.packet);
 }
 
-// Polls [TX_IRQ_STATUS] for transmit complete; returns the last status read.
-uint8_t wait_sent(int polls, bool *done) {
-    uint8_t status = 0;
-    *done = false;
-    for (int i = 0; i < polls && !*done; i++) {
-        status = CYRF_ReadRegister(CYRF_04_TX_IRQ_STATUS);
-        *done = status & TX_IRQ_DONE;
-    }
-    return status;
-}
-
 // ---- Telemetry ----
 
 void mark(const uint8_t *ids) {
@@ -374,17 +354,8 @@ void simulate_telemetry() {
 }
 
 void receive_window() {
-    uint8_t status = CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
-    if ((status & 0x03) == 0x02) status |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
-    if ((status & RX_IRQ_DONE_MASK) == RX_IRQ_DONE) {
-        CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
-        uint8_t length = CYRF_ReadRegister(CYRF_09_RX_COUNT);
-        // The buffer holds one packet, whatever count the chip reports.
-        if (length > CYRF_PACKET_LEN) length = CYRF_PACKET_LEN;
-        uint8_t p[CYRF_PACKET_LEN] = {};
-        CYRF_ReadDataPacketLen(p, length);
-        parse_telemetry_packet(p);
-    }
+    uint8_t p[CYRF_PACKET_LEN];
+    if (CYRF_ReadReceivedPacket(p)) parse_telemetry_packet(p);
     CYRF_SetTxRxMode(CYRF_MODE_TX);
     simulate_telemetry();
 }
@@ -405,9 +376,7 @@ uint16_t devo_cb() {
         return PLAIN_SLOT;
     }
     devo.txState = TX_SEND;
-    bool done;
-    wait_sent(PLAIN_POLLS, &done);
-    if (!done) return PLAIN_SLOT;
+    if (!(CYRF_WaitTxDone(PLAIN_POLLS) & CYRF_TX_IRQ_DONE)) return PLAIN_SLOT;
     binding_over_after_send();
     if (devo.pkt_num == 0) hop();
     return PLAIN_SLOT;
@@ -419,10 +388,8 @@ uint16_t devo_telemetry_cb() {
         send_packet();
         devo.txState = TX_CHECK;
         return TELEM_AFTER_SEND;
-    case TX_CHECK: {
-        bool done;
-        const uint8_t status = wait_sent(TELEM_POLLS, &done);
-        if ((status & (TX_IRQ_DONE | TX_IRQ_ERROR)) == TX_IRQ_ERROR || (CYRF_ReadRegister(CYRF_02_TX_CTRL) & TX_CTRL_BUSY)) {
+    case TX_CHECK:
+        if (CYRF_TxFault(CYRF_WaitTxDone(TELEM_POLLS))) {
             // A transmitter fault: set the chip up again as bound, on the current channel.
             CYRF_Reset();
             cyrf_init();
@@ -440,7 +407,6 @@ uint16_t devo_telemetry_cb() {
         if (devo.pkt_num == 0) hop();
         devo.txState = TX_SEND;
         return TELEM_NO_WINDOW;
-    }
     default:
         receive_window();
         devo.txState = TX_SEND;
