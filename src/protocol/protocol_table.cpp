@@ -89,9 +89,9 @@ constexpr uint8_t DSM = TELEM_TYPE_DSM;
 constexpr ProtocolRow rows[] = {
     {"None", NONE, nullptr, nullptr, 16, 16, YES, ID_NONE, nullptr, nullptr, TELEM_NO, DEVO, NO_RESET, 0, NO},
     {"DEVO", CYRF6936, EATRG, DEVO_Cmds, 12, 8, UNLESS_FIXED_ID, ID_OWN, devo_opts, nullptr, unless(0, 2), DEVO, RESETS, 0, NO},
-    {"WK2801", CYRF6936, EATRG, STUB(WK2x01_Cmds), 8, 8, UNLESS_FIXED_ID, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"WK2601", CYRF6936, EATRG, STUB(WK2x01_Cmds), 7, 6, YES, ID_NONE, wk2601_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"WK2401", CYRF6936, EATRG, STUB(WK2x01_Cmds), 4, 4, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"WK2801", CYRF6936, EATRG, WK2x01_Cmds, 8, 8, UNLESS_FIXED_ID, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"WK2601", CYRF6936, EATRG, WK2x01_Cmds, 7, 6, YES, ID_NONE, wk2601_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"WK2401", CYRF6936, EATRG, WK2x01_Cmds, 4, 4, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
     {"DSM2", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
     {"DSMX", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
     {"J6Pro", CYRF6936, AETRG, STUB(J6PRO_Cmds), 12, 6, NO, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
