@@ -95,7 +95,7 @@ constexpr ProtocolRow rows[] = {
     {"DSM2", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
     {"DSMX", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
     {"J6Pro", CYRF6936, AETRG, J6PRO_Cmds, 12, 6, NO, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"WFLY", CYRF6936, AETRG, STUB(WFLY_Cmds), 9, 9, NO, ID_FIXED, wfly_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"WFLY", CYRF6936, AETRG, WFLY_Cmds, 9, 9, NO, ID_FIXED, wfly_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Flysky", A7105, AETRG, STUB(FLYSKY_Cmds), 12, 8, UNLESS_FIXED_ID, ID_OWN, flysky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"AFHDS-2A", A7105, AETRG, STUB(AFHDS2A_Cmds), 14, 8, NO, ID_FIXED, afhds2a_opts, &afhds2a_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"Hubsan4", A7105, AETRG, STUB(HUBSAN_Cmds), 13, 13, when(0, 0), ID_NONE, hubsan4_opts, &hubsan4_repair, when(2, 0), DEVO, RESETS, 0, NO},
