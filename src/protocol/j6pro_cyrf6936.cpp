@@ -97,7 +97,9 @@ void set_data_radio() {
     CYRF_SetTxRxMode(CYRF_MODE_TX);
     CYRF_ConfigSOPCode(codes.row[row]);
     set_data_code(row);
-    CYRF_ConfigCRCSeed(static_cast<uint16_t>(((id[2] + id[3] + id[5] - id[4]) << 8) | ((id[1] + id[5] - id[4]) & 0xFF)));
+    const uint8_t seed_hi = static_cast<uint8_t>(id[2] + id[3] + id[5] - id[4]);
+    const uint8_t seed_lo = static_cast<uint8_t>(id[1] + id[5] - id[4]);
+    CYRF_ConfigCRCSeed(static_cast<uint16_t>(seed_hi << 8 | seed_lo));
     CYRF_SetPower(Model.tx_power);
 }
 
