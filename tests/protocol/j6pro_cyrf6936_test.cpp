@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "config/model.h"
-#include "mixer/inputs.h"
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
@@ -28,10 +27,6 @@ constexpr uint32_t CYCLE_MS = 3 * 3550 + 13900;
 
 bool holds(const std::vector<std::string> &frames, const std::vector<std::string> &seq) {
     return std::search(frames.begin(), frames.end(), seq.begin(), seq.end()) != frames.end();
-}
-
-void fixed_channel(unsigned ch, int8_t scalar, int8_t offset = 0) {
-    SetChannel(ch, {MixerSpec{INP_AILERON, 0, MUX_REPLACE, scalar, offset, 0, CURVE_FIXED}});
 }
 
 class J6pro : public ::testing::Test {
@@ -89,12 +84,12 @@ TEST_F(J6pro, TheIdChoosesSopCodeDataCodeAndCrcSeed) {
 
 TEST_F(J6pro, DataPacketsAndTheirCycleOverThreeChannels) {
     start({0, 0, 0, 0, 0, 0}, 0, [] {
-        fixed_channel(0, 100);       // 1024, held at 1023
-        fixed_channel(1, -100);      // 0
-        fixed_channel(3, 50);        // 768 = 0x300
-        fixed_channel(4, -100, -50); // below 0: 0
-        fixed_channel(5, 25);        // 640 = 0x280
-        fixed_channel(8, 100);       // Ch9: not sent
+        SetFixedChannel(0, 100);       // 1024, held at 1023
+        SetFixedChannel(1, -100);      // 0
+        SetFixedChannel(3, 50);        // 768 = 0x300
+        SetFixedChannel(4, -100, -50); // below 0: 0
+        SetFixedChannel(5, 25);        // 640 = 0x280
+        SetFixedChannel(8, 100);       // Ch9: not sent
     });
     const std::vector<CyrfPacket> p = run_packets(2 * CYCLE_MS);
     ASSERT_EQ(p.size(), 8u);

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "config/model.h"
-#include "mixer/inputs.h"
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
@@ -28,10 +27,6 @@ constexpr int CYRF = CYRF6936;
 constexpr uint32_t START_MS = 50000;
 constexpr uint32_t CYCLE_MS = 1393 + 1330 + 1555 + 1093;
 constexpr uint32_t BIND_CYCLE_MS = 1000;  // a bind packet and its receive window
-
-void fixed_channel(unsigned ch, int8_t scalar, int8_t offset = 0) {
-    SetChannel(ch, {MixerSpec{INP_AILERON, 0, MUX_REPLACE, scalar, offset, 0, CURVE_FIXED}});
-}
 
 uint8_t sum_before_last(const std::vector<uint8_t> &p) {
     uint8_t s = 0;
@@ -124,11 +119,11 @@ TEST_F(Wfly, ChannelValuesTenBitsFourPerFiveBytes) {
     for (const Case &c : cases) {
         start(0, [&] {
             Model.num_channels = c.channels;
-            fixed_channel(0, 100);
-            fixed_channel(1, -100);
-            fixed_channel(3, 100, 50);
-            fixed_channel(4, -100, -50);
-            fixed_channel(8, 50);
+            SetFixedChannel(0, 100);
+            SetFixedChannel(1, -100);
+            SetFixedChannel(3, 100, 50);
+            SetFixedChannel(4, -100, -50);
+            SetFixedChannel(8, 50);
         });
         const std::vector<CyrfPacket> p = run_packets(START_MS + 1);
         ASSERT_EQ(p.size(), 1u) << c.name;

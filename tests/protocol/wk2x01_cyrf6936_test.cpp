@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "config/model.h"
-#include "mixer/inputs.h"
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
@@ -26,11 +25,6 @@ using namespace orvane_test;
 
 constexpr int CYRF = CYRF6936;
 constexpr uint32_t SLOT_MS = 2800;
-
-// Channel ch (0-based) at a fixed percentage through one mixer.
-void fixed_channel(unsigned ch, int8_t scalar, int8_t offset = 0) {
-    SetChannel(ch, {MixerSpec{INP_AILERON, 0, MUX_REPLACE, scalar, offset, 0, CURVE_FIXED}});
-}
 
 class Wk : public ::testing::Test {
 protected:
@@ -102,11 +96,11 @@ TEST_F(Wk, Wk2801BindsWithThreePacketsThenSendsDataAndEveryEighthABeacon) {
 
 TEST_F(Wk, Wk2801ChannelBytesSignsAndFixedId) {
     start(PROTOCOL_WK2801, 0x12345, [] {
-        fixed_channel(0, 100);       // 400 = 0x190: 0x90, high bits 01
-        fixed_channel(1, -100);      // the same, and its sign
-        fixed_channel(3, 100, 50);   // 600 = 0x258: 0x58, high bits 10
-        fixed_channel(4, -50);       // 200 = 0xC8, sign
-        fixed_channel(7, 100);
+        SetFixedChannel(0, 100);       // 400 = 0x190: 0x90, high bits 01
+        SetFixedChannel(1, -100);      // the same, and its sign
+        SetFixedChannel(3, 100, 50);   // 600 = 0x258: 0x58, high bits 10
+        SetFixedChannel(4, -50);       // 200 = 0xC8, sign
+        SetFixedChannel(7, 100);
     });
     EXPECT_FALSE(proto_state & PROTO_STATE_BINDING) << "a fixed id starts bound";
     EXPECT_EQ(PROTOCOL_AutoBindEnabled(), 0);
@@ -171,10 +165,10 @@ TEST_F(Wk, HopsEveryFourthPacketWithPowerAndBoundsTheWaitForTheSend) {
 
 TEST_F(Wk, Wk2401PacksFourChannelsAroundTheMiddle) {
     start(PROTOCOL_WK2401, 0, [] {
-        fixed_channel(0, 100, 25);    // +125 %: h 1023, l 1024: 0xFF 0x00, bits 0xC
-        fixed_channel(1, -10);        // -204: 512 - 51, 512 - 0: 0xCD 0x00, bits 0x6
-        fixed_channel(2, -100, -25);  // -125 %: 512 - 511, 512 - 512: 0x01 0x00, bits 0x0
-        fixed_channel(3, 30);         // 614: 512 + 153, 512 + 2: 0x99 0x02, bits 0xA
+        SetFixedChannel(0, 100, 25);    // +125 %: h 1023, l 1024: 0xFF 0x00, bits 0xC
+        SetFixedChannel(1, -10);        // -204: 512 - 51, 512 - 0: 0xCD 0x00, bits 0x6
+        SetFixedChannel(2, -100, -25);  // -125 %: 512 - 511, 512 - 512: 0x01 0x00, bits 0x0
+        SetFixedChannel(3, 30);         // 614: 512 + 153, 512 + 2: 0x99 0x02, bits 0xA
     });
     EXPECT_TRUE(proto_state & PROTO_STATE_BINDING) << "binds on every start";
     const std::vector<std::string> p = hex_packets(4);
@@ -212,12 +206,12 @@ TEST_F(Wk, Wk2601MixesOverThreeFrames) {
             Model.proto_opts[0] = c.mode;
             Model.proto_opts[1] = c.col_inv;
             Model.proto_opts[2] = c.col_limit;
-            fixed_channel(0, 100);
-            fixed_channel(1, -50);
-            fixed_channel(2, c.throttle);
-            fixed_channel(4, 10);
-            fixed_channel(5, c.collective);
-            fixed_channel(6, 25);
+            SetFixedChannel(0, 100);
+            SetFixedChannel(1, -50);
+            SetFixedChannel(2, c.throttle);
+            SetFixedChannel(4, 10);
+            SetFixedChannel(5, c.collective);
+            SetFixedChannel(6, 25);
         });
         const std::vector<std::string> p = hex_packets(6);
         ASSERT_EQ(p.size(), 6u) << c.name;
