@@ -35,11 +35,6 @@ using Packet = CyrfPacket;
 
 bool is_data(const Packet &p) { return (p.bytes[0] & 0x0F) >= 0x0B; }
 
-// Whether frames holds the run of frames seq, in order and next to each other.
-bool holds(const std::vector<std::string> &frames, const std::vector<std::string> &seq) {
-    return std::search(frames.begin(), frames.end(), seq.begin(), seq.end()) != frames.end();
-}
-
 std::vector<uint8_t> whiten(std::vector<uint8_t> p, const std::vector<uint8_t> &mfg) {
     for (size_t k = 1; k < p.size(); k++) p[k] ^= mfg[(k - 1) % 4];
     return p;
@@ -115,7 +110,7 @@ TEST_F(Devo, BindingFromScratchSendsBindAndDataUnderTheDialogThenTheBoundCodes) 
         EXPECT_EQ((proto_state & PROTO_STATE_BIND_DIALOG) != 0, i < 3) << i;
     }
     // After the fourth packet: the bound CRC seed and SOP code (mfg 00..: seed 0x0101, row 0), then the hop.
-    EXPECT_TRUE(holds(Hex(run(1)), {"8F 28", "8E 80", "95 01", "96 01", "A2 3C 37 CC 91 E2 F8 CC 91", "03 00", "83 07",
+    EXPECT_TRUE(HoldsRun(Hex(run(1)), {"8F 28", "8E 80", "95 01", "96 01", "A2 3C 37 CC 91 E2 F8 CC 91", "03 00", "83 07",
                                     "03 00", "83 07", "80 08"}));
 
     // Then data packets (the first cycle has seven), a failsafe packet, and the regular cycle of nine.

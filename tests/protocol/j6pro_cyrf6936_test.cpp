@@ -25,10 +25,6 @@ using namespace orvane_test;
 constexpr int CYRF = CYRF6936;
 constexpr uint32_t CYCLE_MS = 3 * 3550 + 13900;
 
-bool holds(const std::vector<std::string> &frames, const std::vector<std::string> &seq) {
-    return std::search(frames.begin(), frames.end(), seq.begin(), seq.end()) != frames.end();
-}
-
 class J6pro : public ::testing::Test {
 protected:
     void start(const std::vector<uint8_t> &mfg, uint32_t fixed_id = 0, const std::function<void()> &more = nullptr) {
@@ -77,7 +73,7 @@ TEST_F(J6pro, TheIdChoosesSopCodeDataCodeAndCrcSeed) {
     for (const Case &c : cases) {
         start(c.mfg, c.fixed_id);
         EXPECT_FALSE(proto_state & PROTO_STATE_BINDING) << c.name << ": binds only on request";
-        EXPECT_TRUE(holds(Hex(sim->bus()), {"8F 28", "8E 80", c.sop, c.data_code, c.seed_lo, c.seed_hi, "03 00", "83 04"}))
+        EXPECT_TRUE(HoldsRun(Hex(sim->bus()), {"8F 28", "8E 80", c.sop, c.data_code, c.seed_lo, c.seed_hi, "03 00", "83 04"}))
             << c.name;
     }
 }
@@ -131,10 +127,10 @@ TEST_F(J6proBind, BindPacketsThenListeningUntilTheReceiverAnswers) {
     bind();
     const std::vector<std::string> f = Hex(run(3550 + 3000 + 30000 + 10));  // two bind packets
     // Bind codes at power 7, then the bind packet on channel 82, a listen on 83, and again.
-    EXPECT_TRUE(holds(Hex(sim->bus()), {"8F 28", "8E 80", "A2 62 DF C1 49 DF B1 C0 49", "95 00", "96 00", "03 00", "83 07"}));
+    EXPECT_TRUE(HoldsRun(Hex(sim->bus()), {"8F 28", "8E 80", "A2 62 DF C1 49 DF B1 C0 49", "95 00", "96 00", "03 00", "83 07"}));
     const std::vector<std::string> cycle = {"80 52", "8F 28", "8E 80", "81 09", "82 40", "A0 01 01 56 11 22 33 44 55 66",
                                             "82 80", "80 53", "8F 2C", "8E 20", "85 80"};
-    EXPECT_TRUE(holds(f, cycle));
+    EXPECT_TRUE(HoldsRun(f, cycle));
     EXPECT_EQ(std::count(f.begin(), f.end(), "A0 01 01 56 11 22 33 44 55 66"), 2);
     std::vector<uint32_t> sends;
     for (const BusFrame &b : sim->bus())
