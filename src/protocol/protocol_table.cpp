@@ -223,5 +223,7 @@ ProtoCmdFunc PROTOCOL_CmdsOf(unsigned protocol) { return row_of(protocol).cmds; 
 
 int PROTOCOL_TelemetryTypeOf(unsigned protocol) { return row_of(protocol).telem_type; }
 
+const uint8_t *PROTOCOL_StickOrder(unsigned protocol) { return protocol < PROTOCOL_COUNT ? ProtocolChannelMap[protocol] : nullptr; }
+
 const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
 const char *const SAFETY_VAL[4] = {"none", "min", "zero", "max"};
