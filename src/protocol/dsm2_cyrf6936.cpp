@@ -473,7 +473,7 @@ void parse_telemetry_packet(const uint8_t *p) {
 
 void receive_packet() {
     uint8_t p[CYRF_PACKET_LEN];
-    if (CYRF_ReadReceivedPacket(p)) parse_telemetry_packet(p);
+    if (CYRF_ReadReceivedPacket(p, CYRF_PACKET_LEN)) parse_telemetry_packet(p);
 }
 
 // ---- Timer callback ----

@@ -133,12 +133,12 @@ TEST_F(Cyrf, SendCompletionFaultsAndReceivedPackets) {
     };
     const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     const Receive cases[] = {
-        {"complete, read twice", {0x02, 0x02}, 3, 1, "01 02 03 00 00 00 00 00 00 00 00 00 00 00 00 00",
+        {"complete, read twice", {0x02, 0x02}, 3, 3, "01 02 03 00 00 00 00 00 00 00 00 00 00 00 00 00",
          {"07 00", "07 00", "87 80", "09 00", "21 00 00 00"}},
         {"the second reading shows an error", {0x02, 0x01}, 3, 0, "EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE",
          {"07 00", "07 00"}},
         {"nothing complete", {0x00}, 3, 0, "EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE", {"07 00"}},
-        {"a count beyond the buffer reads one packet", {0x02, 0x02}, 200, 1,
+        {"a count beyond the buffer reads one packet", {0x02, 0x02}, 200, 16,
          "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10", {"07 00", "07 00", "87 80", "09 00",
                                                               "21 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}},
     };
@@ -148,7 +148,7 @@ TEST_F(Cyrf, SendCompletionFaultsAndReceivedPackets) {
         bus.queue(CYRF, CYRF_21_RX_BUFFER, bytes);
         uint8_t packet[16];
         memset(packet, 0xEE, sizeof packet);
-        EXPECT_EQ(CYRF_ReadReceivedPacket(packet), r.got) << r.name;
+        EXPECT_EQ(CYRF_ReadReceivedPacket(packet, sizeof packet), r.got) << r.name;
         EXPECT_EQ(Hex(packet, 16), r.packet) << r.name;
         EXPECT_EQ(frames(), r.frames) << r.name;
         bus.forget_answers();

@@ -47,9 +47,26 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
     EXPECT_EQ(PROTOCOL_Binding(), 0);
 }
 
+// Protocols with their own file and tests.
+bool has_own_file(unsigned p) {
+    const unsigned with_file[] = {
+        PROTOCOL_DEVO,
+        PROTOCOL_WK2801,
+        PROTOCOL_WK2601,
+        PROTOCOL_WK2401,
+        PROTOCOL_DSM2,
+        PROTOCOL_DSMX,
+        PROTOCOL_J6PRO,
+        PROTOCOL_WFLY,
+    };
+    for (unsigned q : with_file)
+        if (p == q) return true;
+    return false;
+}
+
 TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
     for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
-        if (p == PROTOCOL_DEVO || p == PROTOCOL_DSM2 || p == PROTOCOL_DSMX) continue;  // have their own files and tests
+        if (has_own_file(p)) continue;
         Model.protocol = static_cast<uint8_t>(p);
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
