@@ -15,6 +15,7 @@
 #include "host/headless_reset.h"
 #include "host/host.h"
 #include "host/lcd.h"
+#include "telemetry/datalog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -56,6 +57,10 @@ struct Headless {
     void *tone_context;
     void (*report_observer)(const char *, void *);
     void *report_context;
+    void (*ppm_observer)(const SimPpm &, void *);
+    void *ppm_context;
+    void (*hid_observer)(const SimHidReport &, void *);
+    void *hid_context;
     bool audio;              // tones play on the audio output; the clock keeps to the wall clock
     uint32_t clock_origin;
     int64_t wall_origin_ns;
@@ -332,11 +337,20 @@ void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
     if (sim.tone_observer) sim.tone_observer(SimTone{sim.now, frequency, ms, volume}, sim.tone_context);
 }
 
+void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count) {
+    if (sim.ppm_observer) sim.ppm_observer(SimPpm{sim.now, notch_us, count, widths}, sim.ppm_context);
+}
+
+void HOST_OnHidReport(const int8_t *report, uint8_t length) {
+    if (sim.hid_observer) sim.hid_observer(SimHidReport{sim.now, length, report}, sim.hid_context);
+}
+
 // ---- Driver interface --------------------------------------------------------------------------
 
 void SIM_Reset(void) {
     SOUND_Close();  // the audio thread must not run into the restore
     FS_CloseDir();
+    DATALOG_Close();
     headless_restore_data();
 #if HEADLESS_ASAN
     size_t size;
@@ -377,6 +391,11 @@ int SIM_RunUntilExit(uint32_t max_ms) {
 }
 
 void SIM_StopAudio(void) { SOUND_Close(); }
+
+void SIM_AdvanceClock(uint32_t ms) {
+    sim.now += ms;
+    sim.deadline = sim.now;
+}
 
 int SIM_Ended(void) { return sim.ended; }
 int SIM_ExitCode(void) { return sim.exit_code; }
@@ -434,6 +453,16 @@ void SIM_SetReportObserver(void (*observer)(const char *text, void *context), vo
 }
 
 void SIM_FailCardWrite(FsFault step, unsigned n) { FS_InjectFault(step, n); }
+
+void SIM_SetPpmObserver(void (*observer)(const SimPpm &, void *), void *context) {
+    sim.ppm_observer = observer;
+    sim.ppm_context = context;
+}
+
+void SIM_SetHidObserver(void (*observer)(const SimHidReport &, void *), void *context) {
+    sim.hid_observer = observer;
+    sim.hid_context = context;
+}
 
 int SIM_WriteScreen(const char *path) {
     FILE *f = fopen(path, "wb");

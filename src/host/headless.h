@@ -23,6 +23,9 @@ int SIM_RunUntilExit(uint32_t max_ms);
 // Stops the audio output of the run (so a recording device gets everything); the firmware's end
 // and SIM_Reset do it too.
 void SIM_StopAudio(void);
+// Moves the virtual clock on by ms without running the firmware: for module tests that drive
+// parts of it directly (button scans, screen refreshes) on a run that has not booted.
+void SIM_AdvanceClock(uint32_t ms);
 int SIM_Ended(void);
 int SIM_ExitCode(void);
 uint32_t SIM_Now(void);
@@ -66,6 +69,21 @@ struct SimTone {
     uint8_t volume;
 };
 void SIM_SetToneObserver(void (*observer)(const SimTone &tone, void *context), void *context);
+// What the protocols without a radio chip put out: a PPM frame on the trainer port (notch and pulse
+// widths in microseconds, the widths up to the terminating 0) and a USB joystick report.
+struct SimPpm {
+    uint32_t time_ms;
+    unsigned notch_us;
+    int count;
+    const volatile uint16_t *widths;
+};
+void SIM_SetPpmObserver(void (*observer)(const SimPpm &frame, void *context), void *context);
+struct SimHidReport {
+    uint32_t time_ms;
+    int length;
+    const int8_t *bytes;
+};
+void SIM_SetHidObserver(void (*observer)(const SimHidReport &report, void *context), void *context);
 
 // What the firmware reports to the pilot (HOST_Report), one line each; without an observer the
 // reports go to standard error.

@@ -1,11 +1,13 @@
 // orvane-sim: runs the firmware headless on a card directory, driven by a script. The usage text
-// below says what it does; a tones log has one line per tone started: virtual time in ms,
+// below says what it does. A radio log has one line per bus transfer (virtual time in ms, module,
+// bytes in hex), per PPM frame ("ppm", notch and pulse widths in microseconds) and per USB joystick
+// report ("hid", bytes in hex). A tones log has one line per tone started: virtual time in ms,
 // frequency in Hz, duration in ms, volume 0-100.
 #include <limits.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -122,6 +124,18 @@ void on_frame(const SimBusFrame &f, void *) {
     fputc('\n', radio_file);
 }
 
+void on_ppm(const SimPpm &p, void *) {
+    fprintf(radio_file, "%u ppm %u", p.time_ms, p.notch_us);
+    for (int i = 0; i < p.count; i++) fprintf(radio_file, " %u", static_cast<unsigned>(p.widths[i]));
+    fputc('\n', radio_file);
+}
+
+void on_hid(const SimHidReport &r, void *) {
+    fprintf(radio_file, "%u hid", r.time_ms);
+    for (int i = 0; i < r.length; i++) fprintf(radio_file, " %02x", static_cast<uint8_t>(r.bytes[i]));
+    fputc('\n', radio_file);
+}
+
 void on_tone(const SimTone &t, void *) {
     fprintf(tone_file, "%u %u %u %u\n", t.time_ms, t.frequency, t.ms, t.volume);
 }
@@ -164,6 +178,8 @@ int run(const std::vector<Command> &commands) {
             radio_file = open_log(c.path, radio_file);
             if (!radio_file) return 1;
             SIM_SetBusObserver(on_frame, nullptr);
+            SIM_SetPpmObserver(on_ppm, nullptr);
+            SIM_SetHidObserver(on_hid, nullptr);
             break;
         case Op::Tones:
             tone_file = open_log(c.path, tone_file);

@@ -32,6 +32,13 @@ void raise_file_limit() {
     }
 }
 
+// The directory the tests started in (beside the test binary): tests may run in a card directory
+// that is gone when they report.
+const std::string start_directory = [] {
+    char cwd[PATH_MAX];
+    return std::string(getcwd(cwd, sizeof cwd) ? cwd : ".");
+}();
+
 std::string scratch_root() {
     const char *tmp = getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp");
@@ -209,7 +216,7 @@ void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tone
         if (got != expected[r]) diff += "  row " + std::to_string(y + r) + ": want " + expected[r] + "\n           got  " + got + "\n";
     }
     if (diff.empty()) return ::testing::AssertionSuccess();
-    const std::string file = name + ".actual.pbm";
+    const std::string file = start_directory + "/" + name + ".actual.pbm";
     if (FILE *f = fopen(file.c_str(), "w")) {
         fprintf(f, "P1\n%d %d\n", HOST_LCD_WIDTH, HOST_LCD_HEIGHT);
         for (const std::string &row : screen) {
@@ -221,7 +228,7 @@ void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tone
     return ::testing::AssertionFailure() << "screen differs (actual written to " << file << "):\n" << diff;
 }
 
-RunResult RunSimProgram(const std::vector<std::string> &args, const std::string &stdin_text) {
+RunResult RunProgram(const std::string &program, const std::vector<std::string> &args, const std::string &stdin_text) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) abort();
     const pid_t pid = fork();
@@ -231,12 +238,12 @@ RunResult RunSimProgram(const std::vector<std::string> &args, const std::string 
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         std::vector<char *> argv;
-        static std::string program = ORVANE_SIM_PATH;
-        argv.push_back(program.data());
+        std::string path = program;
+        argv.push_back(path.data());
         std::vector<std::string> copy = args;
         for (std::string &a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -256,5 +263,11 @@ RunResult RunSimProgram(const std::vector<std::string> &args, const std::string 
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
+
+RunResult RunSimProgram(const std::vector<std::string> &args, const std::string &stdin_text) {
+    return RunProgram(ORVANE_SIM_PATH, args, stdin_text);
+}
+
+RunResult RunDatalogReader(const std::vector<std::string> &args) { return RunProgram(ORVANE_DATALOG_PATH, args); }
 
 }  // namespace orvane_test
