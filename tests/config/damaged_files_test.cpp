@@ -1,10 +1,8 @@
 // Card files that do not read cleanly (damaged, from another program, empty): the firmware tells
 // the pilot, and before it replaces such a file it keeps it beside itself as "<name>.bad", once.
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,12 +22,6 @@ std::string random_bytes(size_t n, uint32_t seed) {
         s += static_cast<char>(seed >> 24);
     }
     return s;
-}
-
-// A copy of the bundled card.
-void copy_bundled_card(const Card &card) {
-    const std::string cmd = std::string("cp -r '") + ORVANE_SOURCE_DIR + "/filesystem/k7zr/.' '" + card.path() + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 // Runs the firmware over the card until it is switched off; returns what it reported.
@@ -162,7 +154,7 @@ TEST(SpecialFiles, AreTreatedAsMissingAndReported) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Card card;
-        copy_bundled_card(card);
+        card.copy_bundled_card();
         card.write("models/model1.ini", "name=Plain\n");  // a model without a layout of its own
         card.write("tx.ini", "language=1\n");
         card.write("language/lang1.txt", "");

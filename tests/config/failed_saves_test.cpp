@@ -2,13 +2,12 @@
 // told, nothing is left behind, and the next save succeeds.
 #include <dirent.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "card/card_files.h"
 #include "config/model.h"
 #include "config/tx.h"
 #include "host/headless.h"
@@ -21,10 +20,8 @@ using orvane_test::CardTest;
 using orvane_test::Sim;
 
 std::string bundled(const char *relative) {
-    std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/filesystem/k7zr/" + relative, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const std::vector<uint8_t> bytes = card_test::ReadBytes(relative);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Names of the files in folder that a save left behind.

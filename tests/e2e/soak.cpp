@@ -205,8 +205,7 @@ void expect_sound_files(const Card &card) {
 
 TEST(Soak, RandomUseForHoursLeavesEveryFileSound) {
     Card card;
-    const std::string copy = std::string("cp -r '") + ORVANE_SOURCE_DIR + "/filesystem/k7zr/.' '" + card.path() + "'";
-    ASSERT_EQ(system(copy.c_str()), 0);
+    card.copy_bundled_card();
     Soak soak(card);
     soak.run(static_cast<uint64_t>(soak_hours * 3600 * 1000));
     const Tally &t = soak.tally();

@@ -118,6 +118,11 @@ std::ostream &operator<<(std::ostream &out, const Reports &reports) {
     return out;
 }
 
+void Card::copy_bundled_card() const {
+    const std::string cmd = "cp -r '" ORVANE_SOURCE_DIR "/filesystem/k7zr/.' '" + path_ + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot copy the bundled card";
+}
+
 void CardTest::SetUp() {
     SIM_Reset();
     reports.attach();

@@ -31,6 +31,8 @@ public:
     bool exists(const std::string &relative) const;
     // Modification time and size, to tell whether the firmware rewrote a file.
     std::string stamp(const std::string &relative) const;
+    // Fills the card with a copy of the bundled card (filesystem/k7zr).
+    void copy_bundled_card() const;
 
 private:
     std::string path_;
