@@ -1,5 +1,6 @@
 // What the configuration files share: numeric fields of a record reached by offset and width,
-// and writing a file whole, with the untranslated names.
+// numbers read without wrapping, writing a file whole (with the untranslated names), and telling
+// whether a file read cleanly.
 #pragma once
 
 #include <stdint.h>
