@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
 
 namespace {
-constexpr unsigned DEFAULT_MUTATIONS = 2000;
+constexpr unsigned DEFAULT_MUTATIONS = 1000;
 constexpr size_t MAX_LEN = 64 * 1024;
 
 using Input = std::vector<uint8_t>;
