@@ -52,6 +52,10 @@ struct Headless {
     void *responder_context;
     void (*tone_observer)(const SimTone &, void *);
     void *tone_context;
+    void (*ppm_observer)(const SimPpm &, void *);
+    void *ppm_context;
+    void (*hid_observer)(const SimHidReport &, void *);
+    void *hid_context;
     bool audio;              // tones play on the audio output; the clock keeps to the wall clock
     uint32_t clock_origin;
     int64_t wall_origin_ns;
@@ -315,6 +319,14 @@ void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
     if (sim.tone_observer) sim.tone_observer(SimTone{sim.now, frequency, ms, volume}, sim.tone_context);
 }
 
+void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count) {
+    if (sim.ppm_observer) sim.ppm_observer(SimPpm{sim.now, notch_us, count, widths}, sim.ppm_context);
+}
+
+void HOST_OnHidReport(const int8_t *report, uint8_t length) {
+    if (sim.hid_observer) sim.hid_observer(SimHidReport{sim.now, length, report}, sim.hid_context);
+}
+
 // ---- Driver interface --------------------------------------------------------------------------
 
 void SIM_Reset(void) {
@@ -404,6 +416,16 @@ void SIM_SetBusResponder(uint8_t (*responder)(const SimBusFrame &, void *), void
 void SIM_SetToneObserver(void (*observer)(const SimTone &, void *), void *context) {
     sim.tone_observer = observer;
     sim.tone_context = context;
+}
+
+void SIM_SetPpmObserver(void (*observer)(const SimPpm &, void *), void *context) {
+    sim.ppm_observer = observer;
+    sim.ppm_context = context;
+}
+
+void SIM_SetHidObserver(void (*observer)(const SimHidReport &, void *), void *context) {
+    sim.hid_observer = observer;
+    sim.hid_context = context;
 }
 
 int SIM_WriteScreen(const char *path) {

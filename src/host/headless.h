@@ -59,6 +59,21 @@ struct SimTone {
     uint8_t volume;
 };
 void SIM_SetToneObserver(void (*observer)(const SimTone &tone, void *context), void *context);
+// What the protocols without a radio chip put out: a PPM frame on the trainer port (notch and pulse
+// widths in microseconds, the widths up to the terminating 0) and a USB joystick report.
+struct SimPpm {
+    uint32_t time_ms;
+    unsigned notch_us;
+    int count;
+    const volatile uint16_t *widths;
+};
+void SIM_SetPpmObserver(void (*observer)(const SimPpm &frame, void *context), void *context);
+struct SimHidReport {
+    uint32_t time_ms;
+    int length;
+    const int8_t *bytes;
+};
+void SIM_SetHidObserver(void (*observer)(const SimHidReport &report, void *context), void *context);
 
 // Writes the screen as a plain PBM (P1) or, for any other name, a PNG; ink is black. Returns 1 on
 // success.

@@ -56,6 +56,11 @@ void HOST_OnBusSelect(int module, int selected);  // chip select of radio module
 // back; a headless test may answer as a radio chip would).
 uint8_t HOST_OnBusByte(uint8_t byte);
 void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume);  // the buzzer starts a tone
+// The trainer port's PPM output is given a frame: the notch width and the count pulse widths before
+// the terminating 0, all in microseconds.
+void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count);
+// A USB joystick report goes out.
+void HOST_OnHidReport(const int8_t *report, uint8_t length);
 
 // ---- Provided by the shared host code, used by the backends ------------------------------------
 

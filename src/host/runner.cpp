@@ -2,8 +2,10 @@
 //
 // usage: orvane-sim [--audio] CARD_DIR [SCRIPT]
 // The script (or standard input) holds one command a line: press/release/key KEY, wait MS,
-// lcd FILE, print channels|inputs, radio FILE, tones FILE, quit. A tones log has one line per tone
-// started: virtual time in ms, frequency in Hz, duration in ms, volume 0-100.
+// lcd FILE, print channels|inputs, radio FILE, tones FILE, quit. A radio log has one line per bus
+// transfer (virtual time in ms, module, bytes in hex), per PPM frame ("ppm", notch and pulse widths
+// in microseconds) and per USB joystick report ("hid", bytes in hex). A tones log has one line per
+// tone started: virtual time in ms, frequency in Hz, duration in ms, volume 0-100.
 // Without --audio no sound device is touched and runs are deterministic; with it the tones also
 // play on the host's default audio output and virtual time keeps to the wall clock.
 #include <limits.h>
@@ -100,6 +102,18 @@ void on_frame(const SimBusFrame &f, void *) {
     fputc('\n', radio_file);
 }
 
+void on_ppm(const SimPpm &p, void *) {
+    fprintf(radio_file, "%u ppm %u", p.time_ms, p.notch_us);
+    for (int i = 0; i < p.count; i++) fprintf(radio_file, " %u", static_cast<unsigned>(p.widths[i]));
+    fputc('\n', radio_file);
+}
+
+void on_hid(const SimHidReport &r, void *) {
+    fprintf(radio_file, "%u hid", r.time_ms);
+    for (int i = 0; i < r.length; i++) fprintf(radio_file, " %02x", static_cast<uint8_t>(r.bytes[i]));
+    fputc('\n', radio_file);
+}
+
 void on_tone(const SimTone &t, void *) {
     fprintf(tone_file, "%u %u %u %u\n", t.time_ms, t.frequency, t.ms, t.volume);
 }
@@ -142,6 +156,8 @@ int run(const std::vector<Command> &commands) {
             radio_file = open_log(c.path, radio_file);
             if (!radio_file) return 1;
             SIM_SetBusObserver(on_frame, nullptr);
+            SIM_SetPpmObserver(on_ppm, nullptr);
+            SIM_SetHidObserver(on_hid, nullptr);
             break;
         case Op::Tones:
             tone_file = open_log(c.path, tone_file);

@@ -97,9 +97,11 @@ const char *MCU_GetPinName(char *buf, const mcu_pin *pin) {
 
 void PWM_Initialize(void) {}
 void PWM_Stop(void) {}
-void PPM_Enable(unsigned, volatile uint16_t *pulses) {
+void PPM_Enable(unsigned low_time, volatile uint16_t *pulses) {
     if (!pulses) return;
-    while (*pulses) pulses++;
+    int count = 0;
+    while (pulses[count]) count++;
+    HOST_OnPpm(low_time, pulses, count);
 }
 void PPMin_Start(void) {}
 void PPMin_Stop(void) {}
@@ -150,7 +152,10 @@ void USB_Enable(unsigned, unsigned) {}
 void USB_Disable(void) {}
 void HID_Enable(void) {}
 void HID_Disable(void) {}
-int HID_Write(const int8_t *, uint8_t len) { return len; }
+int HID_Write(const int8_t *data, uint8_t len) {
+    if (data) HOST_OnHidReport(data, len);
+    return len;
+}
 void UART_Initialize(void) {}
 void Initialize_ButtonMatrix(void) {}
 void SPIFlash_Init(void) {}

@@ -55,14 +55,11 @@ struct OptionRepair {
 constexpr OptionRepair afhds2a_repair = {{OPT_OUTSIDE, 1, 50, 400}, 1, 1, {50}};
 constexpr OptionRepair frskyx_repair = {when(1, 0), 1, 1, {100}};
 constexpr OptionRepair hubsan4_repair = {when(1, 0), 1, 1, {5885}};
-constexpr OptionRepair ppm_repair = {when(0, 0), 0, 4, {1100, 400, 400, 22500}};
 
 // Current id: none, the model's fixed id, or the id the protocol derives itself.
 enum IdAnswer : uint8_t { ID_NONE, ID_FIXED, ID_OWN };
 // Whether deinit and reset stop the timer and reset the chip (else neither is answered).
 enum ResetAnswer : uint8_t { NO_RESET, RESETS };
-// Maximum channel count taken from the PPM frame options.
-constexpr uint8_t MAX_FROM_PPM_FRAME = 0;
 
 struct ProtocolRow {
     const char *name;
@@ -145,8 +142,9 @@ constexpr ProtocolRow rows[] = {
     {"LOLI", NRF24L01, AETRG, STUB(LOLI_Cmds), 8, 8, NO, ID_FIXED, loli_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"E016H", NRF24L01, AETRG, STUB(E016H_Cmds), 8, 8, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"V761", NRF24L01, AETRG, STUB(V761_Cmds), 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"PPM", NONE, nullptr, STUB(PPMOUT_Cmds), MAX_FROM_PPM_FRAME, 6, YES, ID_NONE, ppm_opts, &ppm_repair, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"USBHID", NONE, nullptr, STUB(USBHID_Cmds), 12, 6, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    // PPM's maximum comes from its frame options, at most 16; ppmout.cpp counts it.
+    {"PPM", NONE, nullptr, PPMOUT_Cmds, 16, 6, YES, ID_NONE, ppm_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"USBHID", NONE, nullptr, USBHID_Cmds, 12, 6, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
 };
 static_assert(sizeof rows / sizeof rows[0] == PROTOCOL_COUNT, "one row per protocol number");
 
@@ -184,17 +182,6 @@ bool holds(const Cond &c) {
     }
 }
 
-// Channels that fit a PPM frame: (frame - notch) / (centre + delta + notch), 16 when that is above
-// 16, negative or undefined; 10 before the options are set.
-int ppm_frame_channels() {
-    const int16_t *o = Model.proto_opts;
-    if (o[0] == 0) return 10;
-    const int pulse = o[0] + o[1] + o[2];
-    if (pulse == 0) return 16;
-    const int n = (o[3] - o[2]) / pulse;
-    return n > 16 || n < 0 ? 16 : n;
-}
-
 // The nRF24L01's reset routine always reports success.
 int nrf24l01_reset() { return 1; }
 int (*const chip_reset[4])(void) = {CYRF_Reset, A7105_Reset, CC2500_Reset, nrf24l01_reset};
@@ -210,9 +197,7 @@ uintptr_t stub_cmds(ProtoCmds cmd) {
         CLOCK_StopTimer();
         return chip_reset[p.module]() ? 1 : static_cast<uintptr_t>(-1);
     case PROTO_CMD_CHECK_AUTOBIND: return holds(p.autobind);
-    case PROTO_CMD_NUM_CHANNELS:
-        if (p.max_ch == MAX_FROM_PPM_FRAME) return static_cast<uintptr_t>(ppm_frame_channels());
-        return holds(p.alt_when) ? p.max_ch_alt : p.max_ch;
+    case PROTO_CMD_NUM_CHANNELS: return holds(p.alt_when) ? p.max_ch_alt : p.max_ch;
     case PROTO_CMD_DEFAULT_NUM_CHANNELS: return p.default_ch;
     // An own id is derived when the protocol starts; before that the id in use is the fixed id.
     case PROTO_CMD_CURRENT_ID: return p.id == ID_NONE ? 0 : Model.fixed_id;

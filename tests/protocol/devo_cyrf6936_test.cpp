@@ -113,11 +113,6 @@ protected:
     std::vector<uint8_t> mfg;
 };
 
-// Channel ch (0-based) at a fixed percentage through one mixer.
-void fixed_channel(unsigned ch, int8_t scalar, int8_t offset = 0) {
-    SetChannel(ch, {MixerSpec{INP_AILERON, 0, MUX_REPLACE, scalar, offset, 0, CURVE_FIXED}});
-}
-
 TEST_F(Devo, BindingFromScratchSendsBindAndDataUnderTheDialogThenTheBoundCodes) {
     start(DevoModel());
     EXPECT_TRUE(proto_state & PROTO_STATE_BINDING);
@@ -193,11 +188,11 @@ TEST_F(Devo, PacketTypesAndFailsafeHalvesByChannelCount) {
 
 TEST_F(Devo, ChannelMagnitudesAndSignBits) {
     start(DevoModel().with_id(1).with([] {
-               fixed_channel(0, -100);      // -100 %
-               fixed_channel(1, 100, 50);   // +150 %
-               fixed_channel(2, 0);         // 0
-               fixed_channel(3, -25, -1);   // -26 %
-               fixed_channel(4, 50);        // +50 %, second group
+               SetFixedChannel(0, -100);      // -100 %
+               SetFixedChannel(1, 100, 50);   // +150 %
+               SetFixedChannel(2, 0);         // 0
+               SetFixedChannel(3, -25, -1);   // -26 %
+               SetFixedChannel(4, 50);        // +50 %, second group
            }));
     const std::vector<std::string> p = plain_packets(2);
     ASSERT_EQ(Channels[0], -10000);
@@ -236,7 +231,7 @@ TEST_F(Devo, FailsafeValuesOfChannelsWithFailsafeBelowTheCount) {
                    Model.limits[f.ch].flags |= CH_FAILSAFE_EN;
                    Model.limits[f.ch].failsafe = f.value;
                }
-               fixed_channel(10, 10);  // Ch11 at 10 %: 160, in the packet before the second failsafe packet
+               SetFixedChannel(10, 10);  // Ch11 at 10 %: 160, in the packet before the second failsafe packet
            }));
     std::vector<std::string> failsafe;
     std::string before_second;

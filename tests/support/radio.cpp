@@ -7,11 +7,15 @@ namespace orvane_test {
 void RadioBus::attach() {
     SIM_SetBusObserver(on_frame, this);
     SIM_SetBusResponder(on_byte, this);
+    SIM_SetPpmObserver(on_ppm, this);
+    SIM_SetHidObserver(on_hid, this);
 }
 
 void RadioBus::detach() {
     SIM_SetBusObserver(nullptr, nullptr);
     SIM_SetBusResponder(nullptr, nullptr);
+    SIM_SetPpmObserver(nullptr, nullptr);
+    SIM_SetHidObserver(nullptr, nullptr);
 }
 
 std::vector<BusFrame> RadioBus::between(uint32_t from, uint32_t to, int module) const {
@@ -31,6 +35,17 @@ void RadioBus::answer(int module, uint8_t first, uint8_t byte) { standing_[{modu
 void RadioBus::forget_answers() {
     queued_.clear();
     standing_.clear();
+}
+
+void RadioBus::on_ppm(const SimPpm &p, void *self) {
+    PpmFrame frame{p.time_ms, p.notch_us, {}};
+    for (int i = 0; i < p.count; i++) frame.widths.push_back(static_cast<uint16_t>(p.widths[i]));
+    static_cast<RadioBus *>(self)->ppm_.push_back(frame);
+}
+
+void RadioBus::on_hid(const SimHidReport &r, void *self) {
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(r.bytes);
+    static_cast<RadioBus *>(self)->hid_.push_back(HidReport{r.time_ms, std::vector<uint8_t>(bytes, bytes + r.length)});
 }
 
 void RadioBus::on_frame(const SimBusFrame &f, void *self) {
