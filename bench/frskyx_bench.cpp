@@ -4,7 +4,6 @@
 // model and then held still; the bench calls the protocol timer's callback itself and times only
 // the step asked for. The "median_us" counter is the median of the single calls (of the first
 // 100000).
-#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,8 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include "config/model.h"
+#include "config/tx.h"
 #include "host/clock.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -31,18 +32,11 @@ constexpr const char *names[] = {"bind packet", "data packet", "receive mode", "
 void boot() {
     static char card[] = "/tmp/orvane-bench-XXXXXX";
     static bool made = false;
-    if (!made) {
-        if (!mkdtemp(card)) abort();
-        char path[sizeof card + 16];
-        snprintf(path, sizeof path, "%s/hardware.ini", card);
-        FILE *f = fopen(path, "w");
-        if (!f) abort();
-        fputs("[modules]\nenable-cc2500=A14\n", f);
-        fclose(f);
-    }
+    if (!made && !mkdtemp(card)) abort();
     made = true;
     SIM_Boot(card);
     SIM_Run(50);
+    MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
     Model.protocol = PROTOCOL_FRSKYX;
     Model.num_channels = 16;
     Model.proto_opts[4] = 1;  // RSSI on the last channel

@@ -8,13 +8,14 @@
 // Built like the other targets (see devo_telemetry_fuzz.cpp):
 //   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_frskyx_telemetry -max_len=360
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "config/model.h"
+#include "config/tx.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "protocol/frskyx_cc2500.h"
 #include "protocol/protocol.h"
 #include "telemetry/telemetry.h"
@@ -35,14 +36,9 @@ void watch(const SimBusFrame &f, void *) {
 void boot() {
     static char card[] = "/tmp/orvane-fuzz-XXXXXX";
     if (!mkdtemp(card)) abort();
-    char path[sizeof card + 16];
-    snprintf(path, sizeof path, "%s/hardware.ini", card);
-    FILE *f = fopen(path, "w");
-    if (!f) abort();
-    fputs("[modules]\nenable-cc2500=A14\n", f);
-    fclose(f);
     SIM_Boot(card);
     SIM_Run(50);
+    MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
     Model.protocol = PROTOCOL_FRSKYX;
     Model.num_channels = 12;
     SIM_SetBusObserver(watch, nullptr);

@@ -30,24 +30,11 @@ using namespace orvane_test;
 constexpr int CYRF = CYRF6936;
 constexpr uint32_t SLOT_MS = 2400;  // one packet, with or without a receive window
 
-struct Packet {
-    uint32_t time;
-    uint8_t channel;  // the RF channel it went out on
-    std::vector<uint8_t> bytes;
-};
+using Packet = SentPacket;
 
 // The packets among frames[from...], each with the channel last tuned before it.
 std::vector<Packet> packets_of(const std::vector<BusFrame> &frames, size_t from = 0) {
-    std::vector<Packet> out;
-    uint8_t channel = 0xFF;
-    for (size_t i = 0; i < frames.size(); i++) {
-        const BusFrame &f = frames[i];
-        if (f.module != CYRF) continue;
-        if (f.bytes.size() == 2 && f.bytes[0] == (CYRF_WRITE | CYRF_00_CHANNEL)) channel = f.bytes[1];
-        if (i >= from && f.bytes.size() == 1 + CYRF_PACKET_LEN && f.bytes[0] == (CYRF_WRITE | CYRF_20_TX_BUFFER))
-            out.push_back({f.time_ms, channel, std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())});
-    }
-    return out;
+    return PacketsOf(frames, CYRF, CYRF_WRITE | CYRF_00_CHANNEL, CYRF_WRITE | CYRF_20_TX_BUFFER, from);
 }
 
 bool is_data(const Packet &p) { return (p.bytes[0] & 0x0F) >= 0x0B; }
