@@ -5,7 +5,6 @@
 // the step asked for. The "median_us" counter is the median of the single calls (of the first
 // 100000).
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "boot_card.h"
 #include "config/model.h"
 #include "config/tx.h"
 #include "host/clock.h"
@@ -30,12 +30,7 @@ constexpr size_t MAX_SAMPLES = 100000;  // the median of the first calls
 constexpr const char *names[] = {"bind packet", "data packet", "receive mode", "start receiving", "receive step"};
 
 void boot() {
-    static char card[] = "/tmp/orvane-bench-XXXXXX";
-    static bool made = false;
-    if (!made && !mkdtemp(card)) abort();
-    made = true;
-    SIM_Boot(card);
-    SIM_Run(50);
+    BootOnEmptyCard();
     MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
     Model.protocol = PROTOCOL_FRSKYX;
     Model.num_channels = 16;
