@@ -42,7 +42,7 @@ void BM_FrskyXCallback(benchmark::State &state) {
     const int step = static_cast<int>(state.range(0));
     boot();
     if (step == BIND_PACKET) PROTOCOL_Bind();
-    ClockTimerCallback cb = CLOCK_TimerCallback();
+    uint16_t (*const cb)(void) = CLOCK_TimerCallback();
     if (!cb) abort();
     std::vector<double> samples;
     uint16_t last = 0;

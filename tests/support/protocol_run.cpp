@@ -24,20 +24,6 @@ std::unique_ptr<Sim> BootWithModel(const std::string &card_dir, const std::funct
     return sim;
 }
 
-std::vector<SentPacket> PacketsOf(const std::vector<BusFrame> &frames, int module, uint8_t channel_cmd, uint8_t fifo_cmd,
-                                  size_t from) {
-    std::vector<SentPacket> out;
-    uint8_t channel = 0xFF;
-    for (size_t i = 0; i < frames.size(); i++) {
-        const BusFrame &f = frames[i];
-        if (f.module != module || f.bytes.empty()) continue;
-        if (f.bytes.size() == 2 && f.bytes[0] == channel_cmd) channel = f.bytes[1];
-        if (i >= from && f.bytes[0] == fifo_cmd)
-            out.push_back({f.time_ms, channel, std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())});
-    }
-    return out;
-}
-
 std::vector<BusFrame> SentDuring(Sim &sim, uint32_t ms, int module) {
     const size_t before = sim.bus().size();
     sim.wait(ms);

@@ -19,17 +19,6 @@ namespace orvane_test {
 // lets the firmware start the protocol.
 std::unique_ptr<Sim> BootWithModel(const std::string &card_dir, const std::function<void(Sim &)> &setup);
 
-// A packet a protocol handed its chip, and the RF channel it went out on.
-struct SentPacket {
-    uint32_t time;
-    uint8_t channel;             // the value of the last channel write before it (0xFF: none yet)
-    std::vector<uint8_t> bytes;  // the frame's bytes after its first (the FIFO command)
-};
-// The packets among frames[from...]: the module's frames that begin with fifo_cmd, each with the
-// value of the last two-byte frame beginning with channel_cmd before it.
-std::vector<SentPacket> PacketsOf(const std::vector<BusFrame> &frames, int module, uint8_t channel_cmd, uint8_t fifo_cmd,
-                                  size_t from = 0);
-
 // Lets ms of virtual time pass and returns the module's frames sent meanwhile.
 std::vector<BusFrame> SentDuring(Sim &sim, uint32_t ms, int module);
 // Lets ms of virtual time pass and returns the PPM frames / joystick reports put out meanwhile.
