@@ -1,5 +1,6 @@
 #include "pages/dialogs.h"
 
+#include "pages/pages.h"
 #include "protocol/protocol.h"
 
 // The boxes arrive with the GUI toolkit; until then none is ever shown. What the safety box does
@@ -11,3 +12,4 @@ void PAGE_ShowBindingDialog(uint8_t) {}
 void PAGE_CloseBindingDialog(void) {}
 void PAGE_ShowModuleDialog(const char *const *) {}
 int PAGE_DialogVisible(void) { return 0; }
+void PAGE_ShowLowBattDialog(void) {}
