@@ -86,9 +86,6 @@ void LANGPage_Select(void (*done)(int8_t)) {
     int rows = CONFIG_LanguageCount() + 1;
     if (rows > MAX_ROWS) rows = MAX_ROWS;
     LangObjs &objs = PAGE_Objects<LangObjs>();
-    const int top = Display.metrics.header_height;
-    GUI_CreateScrollable(&objs.list, 0, static_cast<uint16_t>(top), LCD_WIDTH,
-                         static_cast<uint16_t>(top < LCD_HEIGHT ? LCD_HEIGHT - top : 0), Display.metrics.line_space,
-                         static_cast<uint8_t>(rows), lang_row, lang_object, nullptr, nullptr);
+    PAGE_CreateList(&objs.list, rows, lang_row, lang_object, nullptr);
     GUI_SetSelected(GUI_ShowScrollableRowCol(&objs.list, Transmitter.language < rows ? Transmitter.language : 0, 0));
 }

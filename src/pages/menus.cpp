@@ -158,10 +158,7 @@ void PAGE_MenuInit(int8_t arg) {
         state.saved = static_cast<uint8_t>(1 + submenu_of(selector));
     }
     MenuObjs &objs = PAGE_Objects<MenuObjs>();
-    const int top = Display.metrics.header_height;
-    GUI_CreateScrollable(&objs.list, 0, static_cast<uint16_t>(top), LCD_WIDTH,
-                         static_cast<uint16_t>(top < LCD_HEIGHT ? LCD_HEIGHT - top : 0), Display.metrics.line_space,
-                         static_cast<uint8_t>(shown_rows()), menu_row, menu_object, nullptr, nullptr);
+    PAGE_CreateList(&objs.list, shown_rows(), menu_row, menu_object, nullptr);
     GUI_SetSelected(GUI_ShowScrollableRowOffset(&objs.list, saved_position[state.saved]));
 }
 

@@ -56,16 +56,21 @@ GuiObject *PAGE_CreateLabelRow(PageLabelRow *row, int y, int value_x, int value_
                                      &Display.label[LABEL_TEXTSEL], press_cb, value_cb, data);
 }
 
+GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
+                           void *data) {
+    const int top = Display.metrics.header_height;
+    const int count = item_count < 0 ? 0 : item_count > 255 ? 255 : item_count;
+    return GUI_CreateScrollable(list, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), Display.metrics.line_space,
+                                static_cast<uint8_t>(count), row_cb, getobj_cb, nullptr, data);
+}
+
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
                               void *data, uint16_t position) {
     list->row_cb = row_cb;
     list->data = data;
     list->value_x = static_cast<uint8_t>(value_x < 0 ? 0 : value_x > 255 ? 255 : value_x);
     list->value_w = static_cast<uint8_t>(value_w < 0 ? 0 : value_w > 255 ? 255 : value_w);
-    const int top = Display.metrics.header_height;
-    const int count = item_count < 0 ? 0 : item_count > 255 ? 255 : item_count;
-    GUI_CreateScrollable(&list->scrollable, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top),
-                         Display.metrics.line_space, static_cast<uint8_t>(count), list_row, list_object, nullptr, list);
+    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list);
     GuiObject *focus = GUI_ShowScrollableRowOffset(&list->scrollable, position);
     GUI_SetSelected(focus);
     return focus;

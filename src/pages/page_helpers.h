@@ -55,7 +55,12 @@ GuiObject *PAGE_CreateLabelRow(PageLabelRow *row, int y, int value_x, int value_
                                GuiStringCallback label_cb, GuiSelectValueCallback value_cb,
                                GuiSelectActionCallback press_cb, void *data);
 
-// ---- A scrolling list of such rows ---------------------------------------------------------------
+// ---- Scrolling lists -----------------------------------------------------------------------------
+
+// A scrollable from below the header to the bottom of the screen, full width, one row per
+// line_space, with item_count rows (at most 255).
+GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
+                           void *data);
 
 // Rows built at a time: more than any theme shows on the screen (rows past it stay empty).
 constexpr int PAGE_LIST_ROWS = 12;
@@ -78,9 +83,8 @@ struct PageList {
     uint8_t value_x, value_w;
 };
 
-// A list of item_count rows from below the header to the bottom of the screen, full width, one
-// row per line_space; the focus goes to position (as PAGE_ListPosition gave it; 0 is the first
-// row). Returns the focused object.
+// A list (PAGE_CreateList) of item_count rows of label and value selector; the focus goes to
+// position (as PAGE_ListPosition gave it; 0 is the first row). Returns the focused object.
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
                               void *data, uint16_t position);
 // The focused row's position, for the page's exit to keep until the next visit.
