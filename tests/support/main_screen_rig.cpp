@@ -1,0 +1,134 @@
+#include "support/main_screen_rig.h"
+
+#include <string.h>
+
+#include "host/headless.h"
+#include "host/lcd.h"
+#include "support/gfx_fixtures.h"
+
+namespace orvane_test {
+namespace {
+constexpr uint8_t MARK = 0x55;
+
+using Glyph = std::vector<std::string>;
+const Glyph digits[10] = {
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"##.", "..#", ".#.", "#..", "###"},
+    {"##.", "..#", ".#.", "..#", "##."}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "##.", "..#", "##."},
+    {".##", "#..", "###", "#.#", "###"}, {"###", "..#", ".#.", ".#.", ".#."}, {"###", "#.#", "###", "#.#", "###"},
+    {"###", "#.#", "###", "..#", "##."},
+};
+const Glyph letters[6] = {
+    {".#.", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."}, {".##", "#..", "#..", "#..", ".##"},
+    {"##.", "#.#", "#.#", "#.#", "##."}, {"###", "#..", "##.", "#..", "###"}, {"###", "#..", "##.", "#..", "#.."},
+};
+
+const char *const THEME =
+    "[general]\nheader_height=8\nheader_widget_height=7\nline_height=7\nline_space=8\n"
+    "[font:default]\nfont=fx\nfont_color=ffffff\n"
+    "[font:small]\nfont=fx\nfont_color=ffffff\n"
+    "[font:micro]\nfont=fx\nfont_color=ffffff\n"
+    "[font:smallbox]\nfont=fx\nfont_color=ffffff\nbg_color=000000\noutline_color=ffffff\nbox_type=squarebox\n"
+    "[font:smallboxneg]\nfont=fx\nfont_color=ffffff\nbg_color=000000\noutline_color=ffffff\nbox_type=inverted\n"
+    "[font:bigbox]\nfont=fx\nfont_color=ffffff\nbg_color=000000\noutline_color=ffffff\nbox_type=squarebox\n"
+    "[font:bigboxneg]\nfont=fx\nfont_color=ffffff\nbg_color=000000\noutline_color=ffffff\nbox_type=inverted\n"
+    "[font:textsel]\nfont=fx\nfont_color=ffffff\nbox_type=center\n"
+    "[bargraph]\nbg_color=000000\nfg_color=ffffff\noutline_color=ffffff\n"
+    "[trim]\nbg_color=000000\nfg_color=ffffff\noutline_color=ffffff\n";
+
+// A model icon of 12 x 8: a frame with a diagonal.
+const std::vector<std::string> MODEL_ICON = {
+    "KKKKKKKKKKKK", "KKWWWWWWWWWK", "KWKKWWWWWWWK", "KWWWKKWWWWWK",
+    "KWWWWWKKWWWK", "KWWWWWWWKKWK", "KWWWWWWWWWKK", "KKKKKKKKKKKK",
+};
+
+void call_and_forget(void *context) {
+    auto *call = static_cast<std::pair<void (*)(void *), void *> *>(context);
+    call->first(call->second);
+}
+}  // namespace
+
+const std::vector<std::string> FIXTURE_STRIP = {
+    // none   up       square   down     cross
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWKKWWWWWWWWWWWWWWKKWWWKWWWWWKW",
+    "WWWWWWWWWWKKKKWWWKKKKKKWWWWKKWWWWKWWWKWW",
+    "WWWWWWWWWKKKKKKWWKWWWWKWWWWKKWWWWWKWKWWW",
+    "WWWWWWWWKKKKKKKKWKWWWWKWWWWKKWWWWWWKWWWW",
+    "WWWWWWWWWWWKKWWWWKWWWWKWWWWKKWWWWWKWKWWW",
+    "WWWWWWWWWWWKKWWWWKWWWWKWKKKKKKKKWKWWWKWW",
+    "WWWWWWWWWWWKKWWWWKKKKKKWWKKKKKKWKWWWWWKW",
+    "WWWWWWWWWWWKKWWWWWWWWWWWWWKKKKWWWWWWWWWW",
+    "WWWWWWWWWWWKKWWWWWWWWWWWWWWKKWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+};
+
+std::string MainScreenFont() {
+    FontBuilder font(5);
+    font.range(' ', ' ').range('%', '%').range('-', '.').range('0', ':').range('A', 'F').range('V', 'W');
+    font.range('m', 'm').range('u', 'u');
+    font.blank_glyph(1);
+    font.glyph({"#.#", "..#", ".#.", "#..", "#.#"});
+    font.glyph({"...", "...", "###", "...", "..."});
+    font.glyph({".", ".", ".", ".", "#"});
+    for (const Glyph &g : digits) font.glyph(g);
+    font.glyph({".", "#", ".", "#", "."});
+    for (const Glyph &g : letters) font.glyph(g);
+    font.glyph({"#.#", "#.#", "#.#", "#.#", ".#."});
+    font.glyph({"#...#", "#...#", "#.#.#", "#.#.#", ".#.#."});
+    font.glyph({".....", ".....", "####.", "#.#.#", "#.#.#"});
+    font.glyph({"...", "...", "#.#", "#.#", "###"});
+    return font.bytes();
+}
+
+void MainScreenTest::SetUp() {
+    card.write("media/fx.fon", MainScreenFont());
+    card.write("media/config.ini", THEME);
+    card.write("media/toggle0.bmp", BitmapFile(BitmapKind::RGB565, FIXTURE_STRIP));
+    card.write("modelico/fx.bmp", BitmapFile(BitmapKind::RGB565, MODEL_ICON));
+    card.write("hardware.ini", "extra-switches=3x2\nextra-switches=2x2\n");
+    card.write("tx.ini", "splash_delay=0\nbatt_alarm=7400\nbatt_critical=7100\n");
+}
+
+void MainScreenTest::model(const std::string &body) { card.write("models/model1.ini", body); }
+
+void MainScreenTest::boot(uint16_t battery_mv) {
+    sim.reset();
+    sim = std::make_unique<Sim>(card.path());
+    SIM_SetBatteryVoltage(battery_mv);
+    sim->wait(300);
+}
+
+void MainScreenTest::key(const char *name, uint32_t hold_ms) {
+    sim->key(name, hold_ms);
+    sim->wait(100);
+}
+
+void MainScreenTest::in_main_loop(void (*fn)(void *), void *context) {
+    std::pair<void (*)(void *), void *> call{fn, context};
+    SIM_CallInMainLoop(call_and_forget, &call);
+    sim->wait(200);
+}
+
+void MainScreenTest::mark_screen() { memset(gui.framebuffer, MARK, sizeof gui.framebuffer); }
+
+int MainScreenTest::drawn() const {
+    int n = 0;
+    for (size_t i = 0; i < sizeof gui.framebuffer; i += 3) n += gui.framebuffer[i] != MARK;
+    return n;
+}
+
+std::vector<int> MainScreenTest::drawn_box() const {
+    std::vector<int> box{-1, -1, -1, -1};
+    for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
+        for (int x = 0; x < HOST_LCD_WIDTH; x++) {
+            if (gui.framebuffer[(y * HOST_LCD_WIDTH + x) * 3] == MARK) continue;
+            if (box[0] < 0 || x < box[0]) box[0] = x;
+            if (box[1] < 0) box[1] = y;
+            if (x > box[2]) box[2] = x;
+            box[3] = y;
+        }
+    }
+    return box;
+}
+
+}  // namespace orvane_test
