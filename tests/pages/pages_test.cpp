@@ -179,6 +179,19 @@ TEST_F(Pages, QuickPagesWithoutUsableEntriesKeepTheMainPage) {
     EXPECT_EQ(PAGE_GetID(), PAGEID_MAIN);
 }
 
+TEST_F(Pages, PowerOffTestReopensOnlyTheRangeTestPage) {
+    boot();
+    for (uint8_t id : {PAGEID_TIMER, PAGEID_RANGE}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(PAGE_ChangeByID(id, 0), 1);
+        gui_objs.dialog[0] = 0xaa;  // cleared when the page's init removes its objects
+        PAGE_Test();
+        EXPECT_EQ(gui_objs.dialog[0], id == PAGEID_RANGE ? 0 : 0xaa);
+        EXPECT_EQ(PAGE_GetID(), id);
+        EXPECT_EQ(ScreenTexts(), Texts{PAGE_GetName(id)});
+    }
+}
+
 TEST_F(Pages, HeaderShownTwiceIsListedOnce) {
     boot();
     ASSERT_EQ(PAGE_ChangeByID(PAGEID_TRIM, 0), 1);
