@@ -14,8 +14,10 @@
 #include "host/stubs.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_standard.h"
+#include "mixer/remap_channels.h"
 #include "mixer/trims.h"
 #include "protocol/protocol.h"
+#include "telemetry/datalog.h"
 #include "telemetry/timer.h"
 
 ModelRecord Model;
@@ -159,6 +161,8 @@ int CONFIG_ReadModel(int n) {
     else
         PPMin_Start();
     STDMIXER_Preset();
+    // The other model's selection (or the same one, but another model): a new block.
+    DATALOG_UpdateState();
     return 1;
 }
 

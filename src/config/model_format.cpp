@@ -13,6 +13,7 @@
 #include "mixer/mixer.h"
 #include "mixer/mixer_standard.h"
 #include "protocol/protocol.h"
+#include "telemetry/datalog.h"
 #include "telemetry/timer.h"
 
 namespace {
@@ -99,7 +100,6 @@ constexpr const char *model_types[] = {"heli", "plane", "multi"};
 constexpr const char *template_words[] = {"none", "simple", "expo_dr", "complex", "cyclic1", "cyclic2", "cyclic3"};
 constexpr const char *mux_words[] = {"replace", "multiply", "add", "max", "min", "delay", "beep"};
 constexpr const char *ppm_modes[] = {"none", "channel", "stick", "extend"};
-constexpr const char *datalog_rates[] = {"1 sec", "5 sec", "10 sec", "30 sec", "60 sec"};
 constexpr const char *elem_words[] = {"Small-box", "Big-box", "Toggle", "Bargraph", "V-trim",
                                       "H-trim",    "Model",   "Battery", "TxPower"};
 static_assert(count_of(model_types) == MODELTYPE_LAST, "a word per model type");
@@ -110,6 +110,7 @@ static_assert(count_of(elem_words) == ELEM_LAST, "a word per element kind");
 const char *curve_word(unsigned type) { return CURVE_Keyword(type); }
 const char *swash_word(unsigned type) { return MIXER_SwashType(type); }
 const char *mode_word(unsigned mode) { return STDMIXER_ModeName(mode); }
+const char *rate_word(unsigned rate) { return DATALOG_RateString(rate); }
 // Through a function: the protocol list is another file's object, not a constant here.
 const char *protocol_word(unsigned protocol) { return ProtocolNames[protocol]; }
 
@@ -136,7 +137,7 @@ const WordList PPM_MODE_WORDS = WORDS(ppm_modes);
 const WordList SWASH_WORDS = {nullptr, swash_word, SWASH_TYPE_LAST};
 const WordList TIMER_WORDS = {nullptr, TIMER_TypeName, TIMER_LAST};
 const WordList SAFETY_WORDS = WORDS(SAFETY_VAL);
-const WordList DATALOG_RATE_WORDS = WORDS(datalog_rates);
+const WordList DATALOG_RATE_WORDS = {nullptr, rate_word, NUM_DATALOG_RATES};
 const WordList ELEM_WORDS = WORDS(elem_words);
 const WordList TX_POWER_WORDS = {RADIO_TX_POWER_VAL, nullptr, TXPOWER_LAST};
 const WordList PROTOCOL_WORDS = {nullptr, protocol_word, PROTOCOL_COUNT};

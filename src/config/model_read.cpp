@@ -11,6 +11,7 @@
 #include "core/misc.h"
 #include "mixer/inputs.h"
 #include "protocol/protocol.h"
+#include "telemetry/datalog.h"
 
 namespace {
 constexpr char QUICKPAGE_KEY[] = "quickpage";
@@ -362,9 +363,9 @@ int datalog_key(ModelReader &, unsigned, const char *name, const char *value) {
     } else if (is(name, "rate")) {
         set_word(Model.datalog.rate, DATALOG_RATE_WORDS, value);
     } else if (is(name, "source")) {
-        char source_name[MODEL_NAME_BUF];
+        char source_name[DATALOG_NAME_SIZE];
         for (unsigned s = 0; s < NUM_DATALOG_SOURCES; s++) {
-            CONFIG_DatalogSourceName(source_name, s);
+            DATALOG_Source(source_name, s);
             if (source_name[0] && mapstrcasecmp(value, source_name) == 0) {
                 Model.datalog.source[s / 8] |= static_cast<uint8_t>(1u << (s % 8));
                 break;

@@ -15,6 +15,7 @@
 #include "host/headless_reset.h"
 #include "host/host.h"
 #include "host/lcd.h"
+#include "telemetry/datalog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -332,6 +333,7 @@ void HOST_OnHidReport(const int8_t *report, uint8_t length) {
 void SIM_Reset(void) {
     SOUND_Close();  // the audio thread must not run into the restore
     FS_CloseDir();
+    DATALOG_Close();
     headless_restore_data();
 #if HEADLESS_ASAN
     size_t size;

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 namespace orvane_test {
 
 void RadioBus::attach() {
@@ -85,6 +87,10 @@ std::vector<std::string> Hex(const std::vector<BusFrame> &frames) {
     std::vector<std::string> out;
     for (const BusFrame &f : frames) out.push_back(Hex(f.bytes));
     return out;
+}
+
+bool HoldsRun(const std::vector<std::string> &frames, const std::vector<std::string> &seq) {
+    return std::search(frames.begin(), frames.end(), seq.begin(), seq.end()) != frames.end();
 }
 
 }  // namespace orvane_test

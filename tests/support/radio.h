@@ -81,5 +81,7 @@ private:
 std::string Hex(const uint8_t *bytes, size_t length);
 std::string Hex(const std::vector<uint8_t> &bytes);
 std::vector<std::string> Hex(const std::vector<BusFrame> &frames);
+// Whether frames holds the run of frames seq, in order and next to each other.
+bool HoldsRun(const std::vector<std::string> &frames, const std::vector<std::string> &seq);
 
 }  // namespace orvane_test

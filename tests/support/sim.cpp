@@ -197,7 +197,7 @@ void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tone
     return ::testing::AssertionFailure() << "screen differs (actual written to " << file << "):\n" << diff;
 }
 
-RunResult RunSimProgram(const std::vector<std::string> &args, const std::string &stdin_text) {
+RunResult RunProgram(const std::string &program, const std::vector<std::string> &args, const std::string &stdin_text) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) abort();
     const pid_t pid = fork();
@@ -207,12 +207,12 @@ RunResult RunSimProgram(const std::vector<std::string> &args, const std::string 
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         std::vector<char *> argv;
-        static std::string program = ORVANE_SIM_PATH;
-        argv.push_back(program.data());
+        std::string path = program;
+        argv.push_back(path.data());
         std::vector<std::string> copy = args;
         for (std::string &a : copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -232,5 +232,11 @@ RunResult RunSimProgram(const std::vector<std::string> &args, const std::string 
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
+
+RunResult RunSimProgram(const std::vector<std::string> &args, const std::string &stdin_text) {
+    return RunProgram(ORVANE_SIM_PATH, args, stdin_text);
+}
+
+RunResult RunDatalogReader(const std::vector<std::string> &args) { return RunProgram(ORVANE_DATALOG_PATH, args); }
 
 }  // namespace orvane_test

@@ -98,7 +98,12 @@ struct RunResult {
     std::string out;
     std::string err;
 };
+// Runs a program with the arguments and the text on standard input.
+RunResult RunProgram(const std::string &program, const std::vector<std::string> &args,
+                     const std::string &stdin_text = "");
 // Runs orvane-sim with the arguments and the script text on standard input.
 RunResult RunSimProgram(const std::vector<std::string> &args, const std::string &stdin_text = "");
+// Runs orvane-datalog (the CSV reader of datalog.bin) with the arguments.
+RunResult RunDatalogReader(const std::vector<std::string> &args);
 
 }  // namespace orvane_test
