@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary prefix, then
-#   runner: what lands where, and the installed runner on the installed card;
+#   runner: what lands where, and the installed runner on (a copy of) the installed card;
 #   window: the installed window program, started from an unrelated directory under Xvfb, offers
 #           to make the pilot's own card, starts on it, and finds it again on the next start.
 # Usage: install_test.sh runner|window BUILD_DIR CARD WITH_DATALOG
@@ -37,12 +37,18 @@ if [ "$mode" = runner ]; then
   "$prefix/bin/orvane" --version | grep -qE '^emu_k7zr-v[0-9]+\.[0-9]+\.[0-9]+-[0-9]{4}-[0-9]{2}-[0-9]{2}$' ||
     fail "orvane --version: $("$prefix/bin/orvane" --version 2>&1)"
 
-  # Two steps of the throttle stick reach channel 3, which only a firmware running on a card
-  # computes (USB mode leaves every channel at 0). Without quit nothing is saved.
-  out=$(printf 'wait 1000\nkey q\nkey q\nprint channels\n' | "$prefix/bin/orvane-sim" "$prefix/share/orvane/k7zr" 2>&1) ||
+  # On a copy of the installed card, as a pilot runs it (the firmware writes its data log). Two
+  # steps of the throttle stick reach channel 3, which only a firmware running on a card computes
+  # (USB mode leaves every channel at 0).
+  cp -r "$prefix/share/orvane/k7zr" "$work/card"
+  out=$(printf 'wait 1000\nkey q\nkey q\nprint channels\n' | "$prefix/bin/orvane-sim" "$work/card" 2>&1) ||
     fail "the installed runner failed: $out"
   [ "$(echo "$out" | awk '/^channels:/ {print $4}')" = -6000 ] || fail "the installed runner is not on the card: $out"
-  diff -r "$card" "$prefix/share/orvane/k7zr" >/dev/null || fail "the runner changed the installed card"
+  # The installed data-log reader reads what that run logged.
+  if [ "$with_datalog" = 1 ]; then
+    out=$("$prefix/bin/orvane-datalog" "$work/card/datalog.bin" 2>&1) || fail "the installed data-log reader failed: $out"
+    echo "$out" | grep -q '^Timer1,Ch1' || fail "the installed data-log reader read nothing: $out"
+  fi
   echo "ok: installed programs, card, desktop entry and icon; the installed runner runs on the installed card"
   exit 0
 fi

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` on the build, into a scratch folder; its dependencies name the
 # shared libraries the programs load, and what it unpacks runs from its /usr places.
-# Usage: package_test.sh BUILD_DIR
+# Usage: package_test.sh BUILD_DIR WITH_DATALOG
 set -u
 build="$1"
+with_datalog="$2"
 fail() { echo "FAIL: $*"; exit 1; }
 
 work=$(mktemp -d)
@@ -24,9 +25,11 @@ for f in usr/bin/orvane usr/bin/orvane-sim usr/share/orvane/k7zr/tx.ini usr/shar
          usr/share/icons/hicolor/scalable/apps/orvane.svg; do
   [ -e "$work/root/$f" ] || fail "the package lacks /$f"
 done
+[ "$with_datalog" = 1 ] && { [ -x "$work/root/usr/bin/orvane-datalog" ] || fail "the package lacks /usr/bin/orvane-datalog"; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$("$work/root/usr/bin/orvane" --version | sed -n 's/^emu_k7zr-v\([^-]*\)-.*/\1/p')" ] ||
   fail "the package's version is not the firmware's"
-out=$(printf 'wait 500\nkey q\nprint channels\n' | LD_LIBRARY_PATH= "$work/root/usr/bin/orvane-sim" "$work/root/usr/share/orvane/k7zr") ||
+cp -r "$work/root/usr/share/orvane/k7zr" "$work/card"
+out=$(printf 'wait 500\nkey q\nprint channels\n' | LD_LIBRARY_PATH= "$work/root/usr/bin/orvane-sim" "$work/card") ||
   fail "the packaged runner failed: $out"
 [ "$(echo "$out" | awk '/^channels:/ {print $4}')" = -8000 ] || fail "the packaged runner is not on the card: $out"
 echo "ok: $(basename "$deb"), Depends: $depends"
