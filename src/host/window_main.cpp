@@ -53,10 +53,14 @@ int main(int argc, char **argv) {
     }
     const DesktopPlaces places = DESKTOP_Places(own_path(), getenv("XDG_DATA_HOME"), getenv("HOME"), working_directory());
     CardChoice choice = DESKTOP_ChooseCard(args, places);
-    if (choice.source == CardSource::OfferCopy) choice = offer_copy(choice, places);
-    if (choice.source == CardSource::Missing)
+    const bool offered = choice.source == CardSource::OfferCopy;
+    if (offered) choice = offer_copy(choice, places);
+    if (choice.source == CardSource::Missing) {
         fprintf(stderr, "orvane: no memory card in %s: USB mode (only the power key leaves it)\n", choice.path.c_str());
-    else if (choice.source == CardSource::Personal)
+        if (args.card.empty() && !offered && !places.personal_card.empty())
+            fprintf(stderr, "orvane: no card of your own in %s either, and no default card in %s to make one from\n",
+                    places.personal_card.c_str(), places.default_card.c_str());
+    } else if (choice.source == CardSource::Personal)
         fprintf(stderr, "orvane: starting on your card in %s\n", choice.path.c_str());
     if (!WINDOW_SetCardPath(DESKTOP_CardPath(choice).c_str())) {
         fprintf(stderr, "orvane: the card path is too long: %s\n", choice.path.c_str());

@@ -37,3 +37,15 @@ power_off() {
   wait "$pid"
   code=$?
 }
+
+# In the program's window, once it has started: a trim step, held long enough for a button scan,
+# then the power key, which saves the changed model; fails unless the exit code is 0.
+trim_and_power_off() {
+  local win
+  win=$(find_window) || fail "no window appeared"
+  sleep 1
+  xdotool windowfocus --sync "$win" keydown shift+a sleep 0.3 keyup shift+a
+  sleep 0.3
+  power_off "$win"
+  [ "$code" = 0 ] || fail "exit code $code after the power key"
+}

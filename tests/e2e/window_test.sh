@@ -47,12 +47,7 @@ echo "ok: USB mode without a card"
 cp -r "$card" "$work/given"
 (cd "$work/empty" && exec "$program" --card "$work/given") &
 pid=$!
-win=$(find_window) || fail "no window appeared with --card"
-sleep 1
-xdotool windowfocus --sync "$win" keydown shift+a sleep 0.3 keyup shift+a
-sleep 0.3
-power_off "$win"
-[ "$code" = 0 ] || fail "exit code $code with --card"
+trim_and_power_off
 cmp -s "$card/models/model1.ini" "$work/given/models/model1.ini" && fail "the trim step was not saved on the given card"
 [ -z "$(ls -A "$work/empty")" ] || fail "the program wrote into the working directory"
 echo "ok: runs on the card that --card names"

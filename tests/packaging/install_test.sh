@@ -59,16 +59,6 @@ start() {
   "$prefix/bin/orvane" 2>"$work/err" &
   pid=$!
 }
-# A trim step, held long enough for a button scan, then the power key: the model is saved.
-trim_and_power_off() {
-  local win
-  win=$(find_window) || fail "no window appeared"
-  sleep 1
-  xdotool windowfocus --sync "$win" keydown shift+a sleep 0.3 keyup shift+a
-  sleep 0.3
-  power_off "$win"
-  [ "$code" = 0 ] || fail "exit code $code after the power key"
-}
 
 # 1. Declined: USB mode, and no card is made.
 start
