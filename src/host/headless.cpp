@@ -375,6 +375,11 @@ int SIM_RunUntilExit(uint32_t max_ms) {
 
 void SIM_StopAudio(void) { SOUND_Close(); }
 
+void SIM_AdvanceClock(uint32_t ms) {
+    sim.now += ms;
+    sim.deadline = sim.now;
+}
+
 int SIM_Ended(void) { return sim.ended; }
 int SIM_ExitCode(void) { return sim.exit_code; }
 uint32_t SIM_Now(void) { return sim.now; }

@@ -21,6 +21,9 @@ int SIM_RunUntilExit(uint32_t max_ms);
 // Stops the audio output of the run (so a recording device gets everything); the firmware's end
 // and SIM_Reset do it too.
 void SIM_StopAudio(void);
+// Moves the virtual clock on by ms without running the firmware: for module tests that drive
+// parts of it directly (button scans, screen refreshes) on a run that has not booted.
+void SIM_AdvanceClock(uint32_t ms);
 int SIM_Ended(void);
 int SIM_ExitCode(void);
 uint32_t SIM_Now(void);

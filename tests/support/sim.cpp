@@ -32,6 +32,13 @@ void raise_file_limit() {
     }
 }
 
+// The directory the tests started in (beside the test binary): tests may run in a card directory
+// that is gone when they report.
+const std::string start_directory = [] {
+    char cwd[PATH_MAX];
+    return std::string(getcwd(cwd, sizeof cwd) ? cwd : ".");
+}();
+
 std::string scratch_root() {
     const char *tmp = getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp");
@@ -185,7 +192,7 @@ void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tone
         if (got != expected[r]) diff += "  row " + std::to_string(y + r) + ": want " + expected[r] + "\n           got  " + got + "\n";
     }
     if (diff.empty()) return ::testing::AssertionSuccess();
-    const std::string file = name + ".actual.pbm";
+    const std::string file = start_directory + "/" + name + ".actual.pbm";
     if (FILE *f = fopen(file.c_str(), "w")) {
         fprintf(f, "P1\n%d %d\n", HOST_LCD_WIDTH, HOST_LCD_HEIGHT);
         for (const std::string &row : screen) {
