@@ -1,12 +1,28 @@
 # Helpers of the window tests, sourced by them: the run under Xvfb, and finding and ending the
 # program's windows. The caller keeps the program's process id in pid.
 
-# Runs the calling script again under its own Xvfb, unless it already is: run_in_xvfb "$0" "$@".
+# Runs the calling script again on its own Xvfb, unless it already is: run_in_xvfb "$0" "$@".
+# The server picks a free display itself (-displayfd), so that window tests running at the same
+# time never race for one, as they can with xvfb-run -a.
 run_in_xvfb() {
-  if [ -z "${ORVANE_IN_XVFB:-}" ]; then
-    command -v xvfb-run >/dev/null || { echo "xvfb-run is missing"; exit 1; }
-    ORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$@"
-  fi
+  [ -n "${ORVANE_IN_XVFB:-}" ] && return 0
+  command -v Xvfb >/dev/null || { echo "Xvfb is missing"; exit 1; }
+  local number xpid rc
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  xpid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$number" ] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$number" ] || { echo "Xvfb did not start"; kill "$xpid" 2>/dev/null; rm -f "$number"; exit 1; }
+  DISPLAY=":$(head -n 1 "$number")" ORVANE_IN_XVFB=1 "$@"
+  rc=$?
+  kill "$xpid" 2>/dev/null
+  wait "$xpid" 2>/dev/null
+  rm -f "$number"
+  exit $rc
 }
 
 fail() { echo "FAIL: $*"; exit 1; }
