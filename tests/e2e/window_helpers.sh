@@ -2,26 +2,37 @@
 # program's windows. The caller keeps the program's process id in pid.
 
 # Runs the calling script again on its own Xvfb, unless it already is: run_in_xvfb "$0" "$@".
-# The server picks a free display itself (-displayfd), so that window tests running at the same
-# time never race for one, as they can with xvfb-run -a.
+# The display is one that no server anywhere on the machine uses: neither its lock file nor its
+# socket exists (a client reaches a socket in the abstract namespace even from another file-system
+# root, where the lock file is not seen). Two tests that pick the same display at once: the one
+# whose server does not start takes the next.
 run_in_xvfb() {
   [ -n "${ORVANE_IN_XVFB:-}" ] && return 0
   command -v Xvfb >/dev/null || { echo "Xvfb is missing"; exit 1; }
-  local number xpid rc
-  number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
-  xpid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$number" ] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.1
+  local n ready xpid="" rc
+  ready=$(mktemp)
+  for n in $(seq 20 98); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    grep -q "/tmp/\.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
+    : >"$ready"
+    Xvfb ":$n" -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+    xpid=$!
+    for _ in $(seq 1 100); do
+      [ -s "$ready" ] && break
+      kill -0 "$xpid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -s "$ready" ] && break
+    kill "$xpid" 2>/dev/null
+    wait "$xpid" 2>/dev/null
+    xpid=""
   done
-  [ -s "$number" ] || { echo "Xvfb did not start"; kill "$xpid" 2>/dev/null; rm -f "$number"; exit 1; }
-  DISPLAY=":$(head -n 1 "$number")" ORVANE_IN_XVFB=1 "$@"
+  rm -f "$ready"
+  [ -n "$xpid" ] || { echo "no Xvfb could be started"; exit 1; }
+  DISPLAY=":$n" ORVANE_IN_XVFB=1 "$@"
   rc=$?
   kill "$xpid" 2>/dev/null
   wait "$xpid" 2>/dev/null
-  rm -f "$number"
   exit $rc
 }
 
