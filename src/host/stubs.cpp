@@ -33,7 +33,8 @@ bool is_module_cs(const mcu_pin *pin) {
 }  // namespace
 
 uint8_t PROTOSPI_xfer(uint8_t byte) { return HOST_OnBusByte(byte); }
-uint8_t PROTOSPI_read3wire(void) { return 0; }
+// The A7105's data line turned round: the byte clocked in (0 on the loop-back bus).
+uint8_t PROTOSPI_read3wire(void) { return HOST_OnBusByte(0); }
 void PROTOSPI_cs(int module, int selected) { HOST_OnBusSelect(module, selected); }
 void SPI_ProtoInit(void) {}
 void SPI_AVRProgramInit(void) {}
