@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when any is missing.
-# Usage: tools/deps.sh build|run|test|package
+# Usage: tools/deps.sh build|run|test|fuzz|package
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev)
@@ -8,8 +8,9 @@ packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev 
 # CPack runs on the files that `file` finds to be programs and libraries.
 package_tools=(dpkg-dev file)
 case "${1:-build}" in
-  test) packages+=(xvfb xauth xdotool alsa-utils libasound2-plugins xfonts-base pcf2bdf desktop-file-utils
+  test) packages+=(xvfb xauth xdotool x11-apps alsa-utils libasound2-plugins xfonts-base pcf2bdf desktop-file-utils
                    "${package_tools[@]}") ;;
+  fuzz) packages+=(clang libclang-rt-dev) ;;
   package) packages+=("${package_tools[@]}") ;;
 esac
 

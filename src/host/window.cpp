@@ -220,6 +220,8 @@ void HOST_Exit(int code) {
     exit(code);
 }
 
+void HOST_Report(const char *text) { fprintf(stderr, "orvane: %s\n", text); }
+
 const char *HOST_CardPath(void) { return card_path; }
 
 int WINDOW_SetCardPath(const char *path) { return strlcpy(card_path, path, sizeof card_path) < sizeof card_path; }
