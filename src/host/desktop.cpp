@@ -67,7 +67,7 @@ int refuse(FILE *err, const char *problem, const char *arg = nullptr) {
         fprintf(err, "orvane: %s '%s'\n", problem, arg);
     else
         fprintf(err, "orvane: %s\n", problem);
-    fputs(USAGE, err);
+    fprintf(err, "%s(orvane --help says more)\n", USAGE);
     return 0;
 }
 
@@ -106,23 +106,25 @@ int DESKTOP_ParseArgs(int argc, const char *const *argv, DesktopArgs *args, FILE
 void DESKTOP_PrintHelp(FILE *out) {
     fputs(USAGE, out);
     fputs("\n"
-          "Runs the K7ZR transmitter's firmware in a window, on a memory card directory (the one\n"
-          "that holds tx.ini).\n"
+          "Runs the firmware in a window on a memory card directory (the one that holds tx.ini): the\n"
+          "one DIR names; else filesystem/k7zr under the working directory; else your own card in\n"
+          "$XDG_DATA_HOME/orvane/k7zr (~/.local/share/orvane/k7zr), which the installed program\n"
+          "offers to make as a copy of its default card. Without a card, or with Return held while it\n"
+          "starts, the firmware shows the USB screen: only the power key leaves it.\n"
           "\n"
-          "  --card DIR  the memory card; by default filesystem/k7zr under the working directory,\n"
-          "              else your own card in $XDG_DATA_HOME/orvane/k7zr (~/.local/share/orvane/k7zr),\n"
-          "              which the installed program offers to make from its default card\n"
-          "  --help      print this text and exit\n"
-          "  --version   print the firmware version and exit\n"
-          "\n"
-          "Without a card, or with Return held while it starts, the program shows the USB screen:\n"
-          "only the power key leaves it.\n"
-          "Exit codes: 0 switched off or window closed, 1 the card could not be made or the clock\n"
-          "not started, 2 a bad command line.\n"
+          "  --card DIR  the memory card directory\n"
+          "  --help      this text\n"
+          "  --version   the firmware's version text\n"
           "\n"
           "Keys (a stick or knob moves 20 % a press):\n",
           out);
     KEYMAP_Print(out);
+    fputs("\n"
+          "Exit codes:\n"
+          "  0  switched off, or the window closed\n"
+          "  1  your card could not be made, or the firmware's clock could not start\n"
+          "  2  wrong arguments: nothing ran\n",
+          out);
 }
 
 DesktopPlaces DESKTOP_Places(const std::string &exe, const char *xdg_data_home, const char *home,

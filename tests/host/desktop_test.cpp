@@ -66,7 +66,9 @@ TEST(DesktopArgs, ReadsTheOptionsAndRefusesAnythingElse) {
             EXPECT_EQ(args.version, c.version) << c.name;
             EXPECT_EQ(args.card, c.card) << c.name;
         } else {
-            EXPECT_EQ(err, std::string(c.error) + "usage: orvane [--card DIR] [--help] [--version]\n") << c.name;
+            EXPECT_EQ(err, std::string(c.error) + "usage: orvane [--card DIR] [--help] [--version]\n"
+                                                  "(orvane --help says more)\n")
+                << c.name;
         }
     }
 }
@@ -81,7 +83,7 @@ TEST(DesktopHelp, NamesEveryControlWithKeysThatWork) {
     std::getline(lines, line);
     std::vector<std::string> controls;
     int keys = 0;
-    while (std::getline(lines, line)) {
+    while (std::getline(lines, line) && !line.empty()) {
         ASSERT_GT(line.size(), 20u) << line;
         std::istringstream names(line.substr(2, 18));
         controls.push_back(line.substr(20));
