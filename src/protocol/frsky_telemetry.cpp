@@ -203,6 +203,8 @@ void sport_gps_time_date(uint32_t value) {
 
 void FRSKY_TelemetryStart(void) { memset(&dec, 0, sizeof dec); }
 
+void FRSKY_SetAltitude(int32_t altitude) { set_altitude(altitude); }
+
 void FRSKY_ResetTelemetry(void) {
     Model.ground_level = 0;
     dec.discharge_dAms = 0;

@@ -175,6 +175,12 @@ int PROTOCOL_MapChannel(int input, int default_source) {
     return default_source;
 }
 
+int32_t PROTOCOL_ScaleChannel(unsigned ch, int32_t scale, int32_t offset, int32_t lo, int32_t hi) {
+    const int32_t v = ch < NUM_OUT_CHANNELS ? Channels[ch] : 0;
+    const int64_t scaled = offset + static_cast<int64_t>(v) * scale / 10000;  // +-10000 is +-100 %
+    return static_cast<int32_t>(scaled < lo ? lo : scaled > hi ? hi : scaled);
+}
+
 SafetySet PROTOCOL_CheckSafe(void) {
     SafetySet set = {};
     const int32_t *raw = MIXER_GetInputs();

@@ -172,6 +172,9 @@ bool PROTOCOL_SticksMoved(int init);
 // The source (counted from 0) in the place of input in the protocol's stick order: 30 + place;
 // default when the protocol has no order or input is not in it.
 int PROTOCOL_MapChannel(int input, int default_source);
+// Output channel ch (from 0) in an air format: offset + Channels[ch] x scale / 10000, truncated
+// toward zero, limited to lo..hi.
+int32_t PROTOCOL_ScaleChannel(unsigned ch, int32_t scale, int32_t offset, int32_t lo, int32_t hi);
 
 // Unsafe safety entries, one flag per entry 0..64 of the model's safety table.
 struct SafetySet {

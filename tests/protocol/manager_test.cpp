@@ -49,7 +49,8 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
 
 TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
     for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
-        if (p == PROTOCOL_DEVO || p == PROTOCOL_FRSKYX) continue;  // have their own files and tests
+        // These have their own files and tests.
+        if (p == PROTOCOL_DEVO || p == PROTOCOL_FRSKYX || (p >= PROTOCOL_FLYSKY && p <= PROTOCOL_BUGS3)) continue;
         Model.protocol = static_cast<uint8_t>(p);
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
@@ -276,6 +277,7 @@ TEST_F(Manager, ChipFailingItsResetIsReportedAndDisabled) {
         Transmitter.hw_flags = c.hw_flags;
         HOST_SetChipMissing(A7105, 1);
         Model.protocol = PROTOCOL_FLYSKY;
+        Model.fixed_id = 1234;  // bound: Flysky starts without a binding period
         PROTOCOL_InitModules();
         EXPECT_EQ(Model.protocol, PROTOCOL_FLYSKY) << c.name;
         EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << c.name << ": nothing starts under the warning";
