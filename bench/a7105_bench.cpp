@@ -5,10 +5,6 @@
 // packet), so that the receive steps decode what they read. Each callback's median time is a
 // counter (cb0_us, cb1_us, ... in slot order; the label lists the delays they return) and
 // worst_us is the largest of them.
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -16,9 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "boot_card.h"
 #include "config/model.h"
+#include "config/tx.h"
 #include "host/clock.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "protocol/a7105.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
@@ -66,20 +65,8 @@ typedef uint16_t (*Callback)(void);
 // Boots on a card with the A7105 fitted and the model on the protocol; the manager starts it, and
 // it is started again here so that its callbacks begin at a known point. No tick runs after that.
 Callback start(const Case &c) {
-    static char card[] = "/tmp/orvane-bench-XXXXXX";
-    static bool made = false;
-    if (!made) {
-        if (!mkdtemp(card)) abort();
-        char path[sizeof card + 16];
-        snprintf(path, sizeof path, "%s/hardware.ini", card);
-        FILE *f = fopen(path, "w");
-        if (!f) abort();
-        fputs("[modules]\nenable-a7105=A13\n", f);
-        fclose(f);
-    }
-    made = true;
-    SIM_Boot(card);
-    SIM_Run(50);
+    BootOnEmptyCard();
+    MCU_SetPin(&Transmitter.module_enable_pin[A7105], "A13");  // before the modules are started
     Model.protocol = c.protocol;
     Model.num_channels = static_cast<uint8_t>(PROTOCOL_CmdsOf(c.protocol)(PROTO_CMD_NUM_CHANNELS));
     Model.fixed_id = 0x1234;

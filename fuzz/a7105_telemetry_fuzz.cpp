@@ -1,22 +1,21 @@
-// libFuzzer target: whatever an AFHDS-2A receiver, a Hubsan or a Bugs3 model might send back in a
+// Fuzz target: whatever an AFHDS-2A receiver, a Hubsan or a Bugs3 model might send back in a
 // receive window goes through the A7105 driver into the protocol's telemetry decoder in the running
 // firmware. The input is a selector byte (the protocol, by its value mod 3), a control byte and the
 // packet's bytes. The control byte's low bits answer the chip's [MODE] reads (receive faults,
 // nothing received); bit 7 lets the harness make the packet look right (an AFHDS-2A sensor-list
 // type in its first byte, a Hubsan battery packet with a correct checksum). One packet slot of the
 // protocol runs (its timer callbacks called one after the other); afterwards the telemetry record must hold only values of the protocol's family and
-// the model record must be unchanged but for its ground level.
-// Built like the other targets (see devo_telemetry_fuzz.cpp):
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_a7105_telemetry -max_len=64
+// the model record must be unchanged but for its ground level. Seeds in corpus/a7105_telemetry/.
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "config/model.h"
+#include "config/tx.h"
+#include "fuzz_support.h"
 #include "host/clock.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "protocol/a7105.h"
 #include "protocol/protocol.h"
 #include "telemetry/telemetry.h"
@@ -38,7 +37,7 @@ uint8_t mode_answer;
 uint8_t fifo[64];
 size_t fifo_size, fifo_next;
 const Target *running;
-ClockTimerCallback callback;
+uint16_t (*callback)(void);
 ModelRecord model_after_start;
 
 uint8_t answer(const SimBusFrame &f, void *) {
@@ -52,16 +51,11 @@ uint8_t answer(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    static char card[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (!mkdtemp(card)) abort();
-    char path[sizeof card + 16];
-    snprintf(path, sizeof path, "%s/hardware.ini", card);
-    FILE *f = fopen(path, "w");
-    if (!f) abort();
-    fputs("[modules]\nenable-a7105=A13\n", f);
-    fclose(f);
-    SIM_Boot(card);
-    SIM_Run(150);
+    SIM_Boot(fuzz::CardDir());
+    fuzz::QuietReports();
+    SIM_Run(50);
+    MCU_SetPin(&Transmitter.module_enable_pin[A7105], "A13");  // before the modules are started
+    SIM_Run(100);
     SIM_SetBusResponder(answer, nullptr);
 }
 
@@ -113,6 +107,7 @@ void check_records(const Target &t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fuzz::InCard in_card;  // where the running firmware left its working directory
     static bool booted = false;
     if (!booted) boot();
     booted = true;

@@ -1,20 +1,20 @@
-// libFuzzer target: whatever a FrSky X receiver might send back. The input is a run of return
+// Fuzz target: whatever a FrSky X receiver might send back. The input is a run of return
 // packets, each one control byte and 17 packet bytes; the control byte can put the own id and a
 // correct CRC in (so that the packet gets past the checks into the sequence logic and the S.Port
 // and hub decoders) and cut the packet short. Packets go to the running protocol's return-link
 // check between its frames, and the stored return packets keep coming in its receive steps.
 // After each input the telemetry record must still hold only FrSky values, "AllCell" the sum of
-// the cells, and the model record nothing changed but its ground level.
-// Built like the other targets (see devo_telemetry_fuzz.cpp):
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_frskyx_telemetry -max_len=360
+// the cells, and the model record nothing changed but its ground level. Seeds in
+// corpus/frskyx_telemetry/ (the stored return packets among them).
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "config/model.h"
+#include "config/tx.h"
+#include "fuzz_support.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "protocol/frskyx_cc2500.h"
 #include "protocol/protocol.h"
 #include "telemetry/telemetry.h"
@@ -33,16 +33,10 @@ void watch(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    static char card[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (!mkdtemp(card)) abort();
-    char path[sizeof card + 16];
-    snprintf(path, sizeof path, "%s/hardware.ini", card);
-    FILE *f = fopen(path, "w");
-    if (!f) abort();
-    fputs("[modules]\nenable-cc2500=A14\n", f);
-    fclose(f);
-    SIM_Boot(card);
+    SIM_Boot(fuzz::CardDir());
+    fuzz::QuietReports();
     SIM_Run(50);
+    MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
     Model.protocol = PROTOCOL_FRSKYX;
     Model.num_channels = 12;
     SIM_SetBusObserver(watch, nullptr);
@@ -63,6 +57,7 @@ void check_records() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fuzz::InCard in_card;  // where the running firmware left its working directory
     static bool booted = false;
     if (!booted) boot();
     booted = true;

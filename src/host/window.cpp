@@ -218,6 +218,8 @@ void HOST_Exit(int code) {
     exit(code);
 }
 
+void HOST_Report(const char *text) { fprintf(stderr, "orvane: %s\n", text); }
+
 const char *HOST_CardPath(void) { return "filesystem/k7zr"; }
 
 int HOST_AudioOutput(void) { return 1; }

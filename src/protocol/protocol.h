@@ -125,6 +125,8 @@ extern const uint8_t TAERG[PROTO_MAP_LEN];
 extern const uint8_t AETRG[PROTO_MAP_LEN];
 // Stick order by protocol number, null where the protocol has none.
 extern const uint8_t *const (&ProtocolChannelMap)[PROTOCOL_COUNT];
+// The same for any number: null for one that is not a protocol.
+const uint8_t *PROTOCOL_StickOrder(unsigned protocol);
 
 // Radio module a protocol needs (CYRF6936 .. NRF24L01), MODULE_NONE for none or an unknown number.
 uint8_t get_module(unsigned protocol);
@@ -164,6 +166,11 @@ void PROTOCOL_InitModules(void);
 void PROTOCOL_Init(uint8_t force);
 void PROTOCOL_DeInit(void);
 void PROTOCOL_Load(int ignored = 0);
+// The model changes to another protocol (the model page's choice): the old one stops, the new one
+// is loaded with its default channel count and cleared options (power 150mW without an
+// amplifier), and the model's channels are re-ordered for its stick order. It is not started:
+// PROTOCOL_Init does that.
+void PROTOCOL_ChangeProtocol(uint8_t protocol);
 bool PROTOCOL_WaitingForSafe(void);
 // 0 when not binding, -1 for a binding period without end, else the ms left (1 once it ran out).
 int PROTOCOL_Binding(void);

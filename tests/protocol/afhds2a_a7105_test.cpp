@@ -107,7 +107,7 @@ TEST_F(Afhds2a, PacketTypeSchedule) {
     const size_t from = sim->bus().size();
     sim->wait(1);
     // The rest straight from the protocol timer's callback: a receive window, then a packet.
-    ClockTimerCallback cb = CLOCK_TimerCallback();
+    uint16_t (*cb)(void) = CLOCK_TimerCallback();
     ASSERT_NE(cb, nullptr);
     for (int i = 0; i < 2 * 1570; i++) cb();
     const std::vector<A7105Packet> p = A7105Packets(sim->bus(), from);
@@ -156,7 +156,7 @@ TEST_F(Afhds2a, SettingsAndFailsafePackets) {
     });
     before_first_packet();
     sim->wait(1);
-    ClockTimerCallback cb = CLOCK_TimerCallback();
+    uint16_t (*cb)(void) = CLOCK_TimerCallback();
     const size_t from = sim->bus().size();
     for (int i = 0; i < 2 * 1570; i++) cb();
     const A7105Packet failsafe = A7105Packets(sim->bus(), from).back();  // packet 1570

@@ -74,7 +74,7 @@ TEST(SilentProtocols, NothingGoesOnTheAir) {
     };
     const Case cases[] = {
         {"DEVO without its chip", "[modules]\nenable-CYRF6936=none\n", PROTOCOL_DEVO},
-        {"DSM2 not written yet", "", PROTOCOL_DSM2},
+        {"Flysky without its chip", "[modules]\nenable-CC2500=A2\n", PROTOCOL_FLYSKY},
         {"Hitec not written yet", "[modules]\nenable-CC2500=A2\n", PROTOCOL_HITEC},
         {"PPM not written yet", "", PROTOCOL_PPM},
     };
