@@ -246,23 +246,13 @@ void build_bind() {
 
 // ---- Telemetry ----
 
-void set_value(uint8_t id, int32_t value) {
-    Telemetry.value[id] = value;
-    TELEMETRY_SetUpdated(id);
-}
-
-void set_gps(int32_t &field, uint8_t id, int32_t value) {
-    field = value;
-    TELEMETRY_SetUpdated(id);
-}
-
 int32_t value32(const uint8_t *b) {
     return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
 }
 
 // A pressure sensor's 32-bit value: temperature in the upper 13 bits, altitude from the lower 19.
 void pressure(uint32_t v) {
-    set_value(TELEM_FRSKY_TEMP1, (static_cast<int32_t>(v >> 19) - 400) / 10);
+    FRSKY_SetValue(TELEM_FRSKY_TEMP1, (static_cast<int32_t>(v >> 19) - 400) / 10);
     const int32_t altitude = (151300 - 8 * static_cast<int32_t>(v & 0x7FFFF)) / 100;  // 1513 - 0.08 x, truncated
     FRSKY_SetAltitude(altitude * 100);
 }
@@ -283,42 +273,42 @@ void update_telemetry() {
         TelemetryGPS &gps = Telemetry.gps;
         switch (type) {
         case SENSOR_VOLTAGE:
-            if (number == 0) set_value(TELEM_FRSKY_VOLT1, v16);
-            else if (voltages == 1) set_value(TELEM_FRSKY_VOLT2, v16);
-            else if (voltages == 2) set_value(TELEM_FRSKY_VOLT3, v16);
+            if (number == 0) FRSKY_SetValue(TELEM_FRSKY_VOLT1, v16);
+            else if (voltages == 1) FRSKY_SetValue(TELEM_FRSKY_VOLT2, v16);
+            else if (voltages == 2) FRSKY_SetValue(TELEM_FRSKY_VOLT3, v16);
             voltages++;
             break;
         case SENSOR_TEMPERATURE:
-            if (number <= 1) set_value(number ? TELEM_FRSKY_TEMP2 : TELEM_FRSKY_TEMP1, (v16 - 400) / 10);
+            if (number <= 1) FRSKY_SetValue(number ? TELEM_FRSKY_TEMP2 : TELEM_FRSKY_TEMP1, (v16 - 400) / 10);
             break;
-        case SENSOR_RPM: set_value(TELEM_FRSKY_RPM, v16); break;
-        case SENSOR_CURRENT: set_value(TELEM_FRSKY_CURRENT, v16 * 10); break;
-        case SENSOR_FUEL: set_value(TELEM_FRSKY_FUEL, v16); break;
-        case SENSOR_CLIMB_RATE: set_value(TELEM_FRSKY_VARIO, static_cast<int16_t>(v16)); break;  // signed: a descent is negative
+        case SENSOR_RPM: FRSKY_SetValue(TELEM_FRSKY_RPM, v16); break;
+        case SENSOR_CURRENT: FRSKY_SetValue(TELEM_FRSKY_CURRENT, v16 * 10); break;
+        case SENSOR_FUEL: FRSKY_SetValue(TELEM_FRSKY_FUEL, v16); break;
+        case SENSOR_CLIMB_RATE: FRSKY_SetValue(TELEM_FRSKY_VARIO, static_cast<int16_t>(v16)); break;  // signed: a descent is negative
         case SENSOR_CELL:
             if (cells < NUM_CELLS) {
-                set_value(static_cast<uint8_t>(TELEM_FRSKY_CELL1 + cells), v16);
+                FRSKY_SetValue(static_cast<uint8_t>(TELEM_FRSKY_CELL1 + cells), v16);
                 cell_sum += v16;
                 cells++;
             }
             break;
         case SENSOR_PRESSURE: pressure(static_cast<uint32_t>(v32)); break;
-        case SENSOR_GPS_LAT: set_gps(gps.latitude, TELEM_GPS_LAT, v32); break;
-        case SENSOR_GPS_LONG: set_gps(gps.longitude, TELEM_GPS_LONG, v32); break;
-        case SENSOR_GPS_ALT: set_gps(gps.altitude, TELEM_GPS_ALT, v32); break;
-        case SENSOR_ALT: set_value(TELEM_FRSKY_ALTITUDE, v32); break;
-        case SENSOR_RSSI: set_value(TELEM_FRSKY_RSSI, e[2]); break;
-        case SENSOR_ERR_RATE: set_value(TELEM_FRSKY_LQI, 100 - e[2]); break;
+        case SENSOR_GPS_LAT: FRSKY_SetGps(gps.latitude, TELEM_GPS_LAT, v32); break;
+        case SENSOR_GPS_LONG: FRSKY_SetGps(gps.longitude, TELEM_GPS_LONG, v32); break;
+        case SENSOR_GPS_ALT: FRSKY_SetGps(gps.altitude, TELEM_GPS_ALT, v32); break;
+        case SENSOR_ALT: FRSKY_SetValue(TELEM_FRSKY_ALTITUDE, v32); break;
+        case SENSOR_RSSI: FRSKY_SetValue(TELEM_FRSKY_RSSI, e[2]); break;
+        case SENSOR_ERR_RATE: FRSKY_SetValue(TELEM_FRSKY_LQI, 100 - e[2]); break;
         case SENSOR_GPS_BLOCK:
-            set_gps(gps.latitude, TELEM_GPS_LAT, value32(e + 5));
-            set_gps(gps.longitude, TELEM_GPS_LONG, value32(e + 9));
-            set_gps(gps.altitude, TELEM_GPS_ALT, value32(e + 13));
+            FRSKY_SetGps(gps.latitude, TELEM_GPS_LAT, value32(e + 5));
+            FRSKY_SetGps(gps.longitude, TELEM_GPS_LONG, value32(e + 9));
+            FRSKY_SetGps(gps.altitude, TELEM_GPS_ALT, value32(e + 13));
             break;
         default: break;  // unknown types are skipped by their length
         }
         pos += long_form ? e[2] + 3u : (type & 0xF0) == 0x80 ? 6u : 4u;
     }
-    if (cells) set_value(TELEM_FRSKY_ALL_CELL, cell_sum);
+    if (cells) FRSKY_SetValue(TELEM_FRSKY_ALL_CELL, cell_sum);
 }
 
 // ---- Chip ----

@@ -45,11 +45,6 @@ protected:
     }
     // Lets time pass to just before the first data packet.
     void before_first_packet() { sim->wait(FIRST_PACKET_MS - 1 - sim->now()); }
-    std::vector<A7105Packet> packets_during(uint32_t ms) {
-        const size_t from = sim->bus().size();
-        sim->wait(ms);
-        return A7105Packets(sim->bus(), from);
-    }
     // The chip delivers this answer at the next data packet: the type byte, then all of it.
     void answer(std::vector<uint8_t> packet) {
         packet.resize(51, 0);
@@ -71,13 +66,13 @@ TEST_F(Afhds2a, SticksPacketAndTiming) {
         SetFixedChannel(8, 100);       // beyond the model's 8 channels
     });
     before_first_packet();
-    const std::vector<A7105Packet> p = packets_during(3 * PACKET_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 3 * PACKET_MS);
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].time, FIRST_PACKET_MS);
     EXPECT_EQ(p[1].time - p[0].time, PACKET_MS);
     ASSERT_EQ(p[0].bytes.size(), 38u);
     EXPECT_EQ(p[0].bytes[0], 0x58);
-    EXPECT_EQ(Hex(std::vector<uint8_t>(p[0].bytes.begin() + 5, p[0].bytes.begin() + 9)), "12 34 56 78")
+    EXPECT_EQ(PacketBytes(p[0], 5, 8), "12 34 56 78")
         << "the receiver id from options 4 and 5, high bytes first";
     const std::vector<int> expected = {2125, 2125, 875, 1750, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500, 1500};
     std::vector<int> words;
@@ -94,7 +89,7 @@ TEST_F(Afhds2a, LqiOnAChannel) {
     start([](Sim &) { Model.proto_opts[OPT_LQI_OUTPUT] = 1; });  // "Ch5"
     before_first_packet();
     Telemetry.value[TELEM_FRSKY_LQI] = 87;
-    const std::vector<A7105Packet> p = packets_during(1);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 1);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(word(p[0], 4), 1870);
 }
@@ -139,11 +134,11 @@ TEST_F(Afhds2a, SettingsAndFailsafePackets) {
             Model.proto_opts[OPT_SERVO_HZ] = c.servo_hz;
         });
         before_first_packet();
-        const std::vector<A7105Packet> p = packets_during(PACKET_MS + 1);
+        const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, PACKET_MS + 1);
         ASSERT_EQ(p.size(), 2u) << c.name;
         const std::vector<uint8_t> &b = p[1].bytes;
         EXPECT_EQ(b[0], 0xAA) << c.name;
-        EXPECT_EQ(Hex(std::vector<uint8_t>(b.begin() + 9, b.begin() + 23)), c.bytes_9_to_22) << c.name;
+        EXPECT_EQ(PacketBytes(p[1], 9, 22), c.bytes_9_to_22) << c.name;
         EXPECT_TRUE(std::all_of(b.begin() + 23, b.begin() + 37, [](uint8_t x) { return x == 0xFF; })) << c.name;
         EXPECT_EQ(b[37], 0) << c.name;
     }
@@ -170,7 +165,7 @@ TEST_F(Afhds2a, SettingsAndFailsafePackets) {
 TEST_F(Afhds2a, HopsOverSixteenChannelsOfTheId) {
     start();
     before_first_packet();
-    const std::vector<A7105Packet> p = packets_during(17 * PACKET_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 17 * PACKET_MS);
     ASSERT_EQ(p.size(), 17u);
     std::vector<uint8_t> hops;
     for (int i = 0; i < 16; i++) hops.push_back(p[i].channel);
@@ -191,7 +186,7 @@ TEST_F(Afhds2a, HopsOverSixteenChannelsOfTheId) {
     const std::vector<uint8_t> txid(p[0].bytes.begin() + 1, p[0].bytes.begin() + 5);
     start([](Sim &) { Model.fixed_id = 99; });
     before_first_packet();
-    const std::vector<A7105Packet> q = packets_during(1);
+    const std::vector<A7105Packet> q = A7105PacketsDuring(*sim, 1);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_NE(std::vector<uint8_t>(q[0].bytes.begin() + 1, q[0].bytes.begin() + 5), txid);
 }
@@ -202,7 +197,7 @@ TEST_F(Afhds2a, BindingCyclesThroughItsThreeStatesUntilAnswered) {
     EXPECT_EQ(PROTOCOL_Binding(), -1);
     const uint32_t bind_start = sim->now();
     sim->wait(50000 - 2);
-    const std::vector<A7105Packet> p = packets_during(4 * PACKET_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 4 * PACKET_MS);
     ASSERT_EQ(p.size(), 4u);
     EXPECT_EQ(p[0].time, bind_start + 50000);
     const uint8_t types[] = {0xBB, 0xBC, 0xBC, 0xBB};
@@ -210,10 +205,10 @@ TEST_F(Afhds2a, BindingCyclesThroughItsThreeStatesUntilAnswered) {
     const uint8_t channels[] = {0x8C, 0x0D, 0x8C, 0x0D};
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(p[i].bytes[0], types[i]) << i;
-        EXPECT_EQ(Hex(std::vector<uint8_t>(p[i].bytes.begin() + 5, p[i].bytes.begin() + 9)), "FF FF FF FF") << i;
+        EXPECT_EQ(PacketBytes(p[i], 5, 8), "FF FF FF FF") << i;
         EXPECT_EQ(p[i].bytes[9], byte9[i]) << i;
         EXPECT_EQ(p[i].channel, channels[i]) << i;
-        EXPECT_EQ(Hex(std::vector<uint8_t>(p[i].bytes.begin() + 27, p[i].bytes.begin() + 29)), i % 3 ? "01 80" : "FF FF") << i;
+        EXPECT_EQ(PacketBytes(p[i], 27, 28), i % 3 ? "01 80" : "FF FF") << i;
     }
     EXPECT_EQ(PROTOCOL_Binding(), -1) << "nobody answered";
 }
@@ -227,14 +222,14 @@ TEST_F(Afhds2a, BindingWithAReceiverThatAnswers) {
     reply.resize(51, 0);
     sim->radio().queue(A7105, MODE_READ, {0x1B});
     sim->radio().queue(A7105, FIFO_READ, reply);
-    const std::vector<A7105Packet> p = packets_during(6 * PACKET_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 6 * PACKET_MS);
     ASSERT_EQ(p.size(), 6u);
     EXPECT_EQ(p[0].bytes[0], 0xBB);
     const std::vector<uint8_t> hops(p[0].bytes.begin() + 11, p[0].bytes.begin() + 27);
     for (int i = 1; i <= 4; i++) {
         const std::vector<uint8_t> &b = p[i].bytes;
         EXPECT_EQ(b[0], 0xBC) << i;
-        EXPECT_EQ(Hex(std::vector<uint8_t>(b.begin() + 5, b.begin() + 10)), "11 22 33 44 02") << i;
+        EXPECT_EQ(PacketBytes(p[i], 5, 9), "11 22 33 44 02") << i;
         EXPECT_TRUE(std::all_of(b.begin() + 11, b.begin() + 27, [](uint8_t x) { return x == 0xFF; })) << i;
         EXPECT_EQ(p[i].channel, i % 2 ? 0x0D : 0x8C) << i;
     }
@@ -242,7 +237,7 @@ TEST_F(Afhds2a, BindingWithAReceiverThatAnswers) {
     EXPECT_EQ(Model.proto_opts[OPT_RX_ID2], 0x3344);
     EXPECT_EQ(PROTOCOL_Binding(), 0);
     EXPECT_EQ(p[5].bytes[0], 0x58);
-    EXPECT_EQ(Hex(std::vector<uint8_t>(p[5].bytes.begin() + 5, p[5].bytes.begin() + 9)), "11 22 33 44");
+    EXPECT_EQ(PacketBytes(p[5], 5, 8), "11 22 33 44");
     EXPECT_EQ(p[5].channel, hops[1]) << "data starts on the second hop channel";
 }
 
@@ -305,7 +300,7 @@ TEST_F(Afhds2a, AnswersThatAreNotTelemetry) {
     sim->wait(2 * PACKET_MS);  // a sticks and a settings packet
     // Asks for the settings: the next packet is one.
     answer({0xAA, 0, 0, 0, 0, 0, 0, 0, 0, 0xFC, 0x00, 0x63, 0x00});
-    std::vector<A7105Packet> p = packets_during(2 * PACKET_MS);
+    std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 2 * PACKET_MS);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].bytes[0], 0x58);
     EXPECT_EQ(p[1].bytes[0], 0xAA);

@@ -53,14 +53,6 @@ protected:
             if (setup) setup(s);
         });
     }
-    std::vector<A7105Packet> packets_during(uint32_t ms) {
-        const size_t from = sim->bus().size();
-        sim->wait(ms);
-        return A7105Packets(sim->bus(), from);
-    }
-    static std::string bytes(const A7105Packet &p, size_t from, size_t to) {
-        return Hex(std::vector<uint8_t>(p.bytes.begin() + from, p.bytes.begin() + to + 1));
-    }
 
     Card card;
     std::unique_ptr<Sim> sim;
@@ -101,7 +93,7 @@ TEST_F(Bugs3, BindingDerivesTheRadioIdFromThePacketAndKeepsIt) {
 TEST_F(Bugs3, DataPacketsHopEverySecondPacket) {
     start();
     EXPECT_EQ(A7105Ids(sim->bus()).back(), FIXED_ID) << "the model's fixed id";
-    const std::vector<A7105Packet> p = packets_during(FIRST_CALL_MS + 8 * PACKET_MS - 1 - sim->now());
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_CALL_MS + 8 * PACKET_MS - 1 - sim->now());
     ASSERT_EQ(p.size(), 8u);
     EXPECT_EQ(p[0].time, FIRST_CALL_MS);
     EXPECT_EQ(p[1].time - p[0].time, PACKET_MS);
@@ -112,7 +104,7 @@ TEST_F(Bugs3, DataPacketsHopEverySecondPacket) {
         EXPECT_EQ(xor_of(p[i].bytes), 0x6D) << i << ": the check byte";
         EXPECT_EQ(p[i].bytes[4], i % 2 ? 0x44 : 0x04) << i;
     }
-    EXPECT_EQ(bytes(p[0], 1, 21), "76 71 94 04 22 64 64 00 64 64 64 64 64 00 00 40 40 40 40 00 00") << "not armed";
+    EXPECT_EQ(PacketBytes(p[0], 1, 21), "76 71 94 04 22 64 64 00 64 64 64 64 64 00 00 40 40 40 40 00 00") << "not armed";
 }
 
 TEST_F(Bugs3, ArmingOnChannelFive) {
@@ -122,31 +114,31 @@ TEST_F(Bugs3, ArmingOnChannelFive) {
     });
     sim->wait(FIRST_CALL_MS + 10 - sim->now());  // the mixer has it before the next packet
     SetFixedChannel(4, 100);
-    std::vector<A7105Packet> p = packets_during(3 * PACKET_MS);
+    std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 3 * PACKET_MS);
     ASSERT_EQ(p.size(), 3u);
-    EXPECT_EQ(bytes(p[0], 5, 9), "62 64 64 00 64") << "armed by this packet: still the safe sticks";
-    EXPECT_EQ(bytes(p[1], 5, 9), "62 64 C8 64 32");
-    EXPECT_EQ(bytes(p[1], 14, 19), "00 00 40 72 40 27");
+    EXPECT_EQ(PacketBytes(p[0], 5, 9), "62 64 64 00 64") << "armed by this packet: still the safe sticks";
+    EXPECT_EQ(PacketBytes(p[1], 5, 9), "62 64 C8 64 32");
+    EXPECT_EQ(PacketBytes(p[1], 14, 19), "00 00 40 72 40 27");
     SetFixedChannel(4, -100);
-    p = packets_during(2 * PACKET_MS);
+    p = A7105PacketsDuring(*sim, 2 * PACKET_MS);
     ASSERT_EQ(p.size(), 2u);
-    EXPECT_EQ(bytes(p[0], 5, 9), "42 64 C8 64 32") << "disarmed by this packet";
-    EXPECT_EQ(bytes(p[1], 5, 9), "42 64 64 00 64");
+    EXPECT_EQ(PacketBytes(p[0], 5, 9), "42 64 C8 64 32") << "disarmed by this packet";
+    EXPECT_EQ(PacketBytes(p[1], 5, 9), "42 64 64 00 64");
 
     // Switched on at the start: armed only once it has been off.
     start([](Sim &) { SetFixedChannel(4, 100); });
-    p = packets_during(FIRST_CALL_MS + 2 * PACKET_MS - 1 - sim->now());
+    p = A7105PacketsDuring(*sim, FIRST_CALL_MS + 2 * PACKET_MS - 1 - sim->now());
     ASSERT_EQ(p.size(), 2u);
-    EXPECT_EQ(bytes(p[1], 5, 9), "22 64 64 00 64");
+    EXPECT_EQ(PacketBytes(p[1], 5, 9), "22 64 64 00 64");
 }
 
 TEST_F(Bugs3, SwitchChannels) {
     start([](Sim &) {
         for (unsigned ch = 5; ch <= 9; ch++) SetFixedChannel(ch, 100);  // channels 6-10
     });
-    const std::vector<A7105Packet> p = packets_during(FIRST_CALL_MS - sim->now());
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_CALL_MS - sim->now());
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(bytes(p[0], 4, 5), "0F A6");
+    EXPECT_EQ(PacketBytes(p[0], 4, 5), "0F A6");
 }
 
 TEST_F(Bugs3, TelemetryOfTheReceiveWindows) {

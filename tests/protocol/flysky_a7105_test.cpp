@@ -39,14 +39,6 @@ protected:
             if (channels) channels();
         });
     }
-    std::vector<A7105Packet> packets_during(uint32_t ms) {
-        const size_t from = sim->bus().size();
-        sim->wait(ms);
-        return A7105Packets(sim->bus(), from);
-    }
-    static std::string bytes(const A7105Packet &p, size_t from, size_t to) {
-        return Hex(std::vector<uint8_t>(p.bytes.begin() + from, p.bytes.begin() + to + 1));
-    }
 
     Card card;
     std::unique_ptr<Sim> sim;
@@ -75,7 +67,7 @@ TEST_F(Flysky, StartsAndTransmitsAlthoughTheCalibrationNeverSucceeds) {
     EXPECT_EQ(after, (std::vector<std::string>{"65 00", "25 08", "0B 33", "0C 31", "28 1F", "A0", "11 4B", "12 00", "13 02"}))
         << "the band setting, transmit mode, power, standby, the frequency tune";
 
-    const std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS + 5 * PERIOD_MS - START_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS + 5 * PERIOD_MS - START_MS);
     ASSERT_EQ(p.size(), 6u);
     EXPECT_EQ(p[0].time, FIRST_PACKET_MS);
     EXPECT_EQ(p[5].time - p[4].time, PERIOD_MS);
@@ -85,7 +77,7 @@ TEST_F(Flysky, ACalibrationThatNeverFinishesEndsAfterItsTimeOut) {
     start([](Sim &s) { s.radio().answer(A7105, A7105_READ | A7105_02_CALC, 0x01); });
     // Three tries, each ended by the first step's 500 ms.
     sim->wait(3 * A7105_CALIBRATION_MS + 2400 - 2);
-    const std::vector<A7105Packet> p = packets_during(PERIOD_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, PERIOD_MS);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].time, START_MS + 3 * A7105_CALIBRATION_MS + 2400);
     EXPECT_EQ(A7105Ids(sim->bus()).size(), size_t{A7105_SETUP_TRIES});
@@ -94,7 +86,7 @@ TEST_F(Flysky, ACalibrationThatNeverFinishesEndsAfterItsTimeOut) {
 TEST_F(Flysky, WithoutFixedIdItBindsWithThreePacketsOnChannelOne) {
     start([](Sim &) {});
     EXPECT_EQ(PROTOCOL_Binding(), static_cast<int>(START_MS + PERIOD_MS * 160 / 64 - sim->now()));
-    const std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS + 4 * PERIOD_MS - START_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS + 4 * PERIOD_MS - START_MS);
     ASSERT_EQ(p.size(), 5u);
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(p[i].bytes[0], 0xAA) << i;
@@ -102,7 +94,7 @@ TEST_F(Flysky, WithoutFixedIdItBindsWithThreePacketsOnChannelOne) {
     }
     EXPECT_EQ(p[3].bytes[0], 0x55);
     EXPECT_NE(p[3].channel, 1);
-    EXPECT_EQ(bytes(p[3], 1, 4), bytes(p[0], 1, 4)) << "the same id";
+    EXPECT_EQ(PacketBytes(p[3], 1, 4), PacketBytes(p[0], 1, 4)) << "the same id";
     EXPECT_EQ(PROTOCOL_Binding(), 0);
     const uint32_t id = p[0].bytes[1] | p[0].bytes[2] << 8 | p[0].bytes[3] << 16 | static_cast<uint32_t>(p[0].bytes[4]) << 24;
     EXPECT_EQ(PROTOCOL_CurrentID(), id);
@@ -112,14 +104,14 @@ TEST_F(Flysky, WithoutFixedIdItBindsWithThreePacketsOnChannelOne) {
 TEST_F(Flysky, AFixedIdStartsBoundAndBindsWhenAsked) {
     start_bound(0x1234);
     EXPECT_EQ(PROTOCOL_Binding(), 0);
-    std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS - START_MS);
+    std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS - START_MS);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].bytes[0], 0x55);
-    EXPECT_EQ(bytes(p[0], 1, 4), "34 12 00 00");
+    EXPECT_EQ(PacketBytes(p[0], 1, 4), "34 12 00 00");
 
     PROTOCOL_Bind();
     EXPECT_GT(PROTOCOL_Binding(), 0);
-    p = packets_during(2400 + 3 * PERIOD_MS);
+    p = A7105PacketsDuring(*sim, 2400 + 3 * PERIOD_MS);
     ASSERT_EQ(p.size(), 4u);
     EXPECT_EQ(p[0].bytes[0], 0xAA);
     EXPECT_EQ(p[2].bytes[0], 0xAA);
@@ -134,14 +126,14 @@ TEST_F(Flysky, ChannelWords) {
         SetFixedChannel(4, 100);
         SetFixedChannel(5, 100);
     });
-    const std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS - START_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS - START_MS);
     ASSERT_EQ(p.size(), 1u);
     ASSERT_EQ(p[0].bytes.size(), 21u);
-    EXPECT_EQ(bytes(p[0], 5, 6), "D9 05") << "0 %: 1497";
-    EXPECT_EQ(bytes(p[0], 7, 8), "CA 07") << "+100 %: 1994";
-    EXPECT_EQ(bytes(p[0], 9, 10), "F0 02") << "-150 %: 752";
-    EXPECT_EQ(bytes(p[0], 13, 14), "CA 07") << "channel 5 of a 4-channel model still goes out";
-    EXPECT_EQ(bytes(p[0], 15, 20), "00 00 00 00 00 00") << "the channels beyond are 0";
+    EXPECT_EQ(PacketBytes(p[0], 5, 6), "D9 05") << "0 %: 1497";
+    EXPECT_EQ(PacketBytes(p[0], 7, 8), "CA 07") << "+100 %: 1994";
+    EXPECT_EQ(PacketBytes(p[0], 9, 10), "F0 02") << "-150 %: 752";
+    EXPECT_EQ(PacketBytes(p[0], 13, 14), "CA 07") << "channel 5 of a 4-channel model still goes out";
+    EXPECT_EQ(PacketBytes(p[0], 15, 20), "00 00 00 00 00 00") << "the channels beyond are 0";
 }
 
 // Id 0xA5 has its second nibble at A: it becomes 0x35 (row 2 of the channel digits, offset 3, odd:
@@ -158,9 +150,9 @@ TEST_F(Flysky, IdFixAndHopChannels) {
     };
     for (const Case &c : cases) {
         start_bound(c.fixed_id);
-        const std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS + 16 * PERIOD_MS - START_MS);
+        const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS + 16 * PERIOD_MS - START_MS);
         ASSERT_EQ(p.size(), 17u);
-        EXPECT_EQ(bytes(p[0], 1, 4), c.id_bytes);
+        EXPECT_EQ(PacketBytes(p[0], 1, 4), c.id_bytes);
         std::vector<uint8_t> hops;
         for (int i = 0; i < 16; i++) hops.push_back(p[i].channel);
         EXPECT_EQ(hops, c.hops) << c.fixed_id;
@@ -189,32 +181,32 @@ TEST_F(Flysky, ExtensionBytes) {
             Model.num_channels = c.channels;
             for (int ch : c.on) SetFixedChannel(static_cast<unsigned>(ch), 100);
         });
-        const std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS - START_MS);
+        const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS - START_MS);
         ASSERT_EQ(p.size(), 1u) << c.name;
-        EXPECT_EQ(bytes(p[0], 10, 20), c.bytes_10_to_20) << c.name;
+        EXPECT_EQ(PacketBytes(p[0], 10, 20), c.bytes_10_to_20) << c.name;
     }
 }
 
 TEST_F(Flysky, V912SequenceRunsThroughTenPackets) {
     start_bound(0x1234, EXT_V912);
-    const std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS + 10 * PERIOD_MS - START_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS + 10 * PERIOD_MS - START_MS);
     ASSERT_EQ(p.size(), 11u);
     const char *expected[] = {"27 03 31 00 00 00", "27 03 40 00 00 00", "27 03 49 00 00 00"};
-    for (int i = 0; i < 3; i++) EXPECT_EQ(bytes(p[i], 15, 20), expected[i]) << i;
-    EXPECT_EQ(bytes(p[9], 15, 20), "27 03 14 02 00 00") << "the counter back at 0";
-    EXPECT_EQ(bytes(p[10], 15, 20), "27 03 31 00 00 00");
+    for (int i = 0; i < 3; i++) EXPECT_EQ(PacketBytes(p[i], 15, 20), expected[i]) << i;
+    EXPECT_EQ(PacketBytes(p[9], 15, 20), "27 03 14 02 00 00") << "the counter back at 0";
+    EXPECT_EQ(PacketBytes(p[10], 15, 20), "27 03 31 00 00 00");
 }
 
 TEST_F(Flysky, Cx20TimingChannelsAndBytes) {
     start_bound(0xA5, EXT_CX20);
     const std::vector<std::string> setup = Hex(sim->radio().between(0, START_MS + 1, A7105));
     for (const char *r : {"0E 01", "1F 1F", "20 1E"}) EXPECT_NE(std::find(setup.begin(), setup.end(), r), setup.end()) << r;
-    const std::vector<A7105Packet> p = packets_during(FIRST_PACKET_MS + 16 * 3984 - START_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, FIRST_PACKET_MS + 16 * 3984 - START_MS);
     ASSERT_EQ(p.size(), 17u);
     EXPECT_EQ(p[1].time - p[0].time, 3984u);
-    EXPECT_EQ(bytes(p[0], 7, 8), "DF 05") << "the elevator mirrored: 3000 - 1497";
-    EXPECT_EQ(bytes(p[0], 19, 20), "00 0A");
-    EXPECT_EQ(bytes(p[3], 19, 20), "00 3A") << "the packet count in the high nibble";
+    EXPECT_EQ(PacketBytes(p[0], 7, 8), "DF 05") << "the elevator mirrored: 3000 - 1497";
+    EXPECT_EQ(PacketBytes(p[0], 19, 20), "00 0A");
+    EXPECT_EQ(PacketBytes(p[3], 19, 20), "00 3A") << "the packet count in the high nibble";
     // Id 0x35 as above, with channel digits 10 and 160 moved (offset 3: to 62 and 52).
     EXPECT_EQ(p[13].channel, 62);
     EXPECT_EQ(p[10].channel, 52);

@@ -42,10 +42,6 @@ std::vector<uint8_t> with_checksum(std::vector<uint8_t> p) {
     return p;
 }
 
-std::string bytes(const A7105Packet &p, size_t from, size_t to) {
-    return Hex(std::vector<uint8_t>(p.bytes.begin() + from, p.bytes.begin() + to + 1));
-}
-
 uint32_t session_of(const A7105Packet &bind_packet) {
     const std::vector<uint8_t> &b = bind_packet.bytes;
     return static_cast<uint32_t>(b[2]) << 24 | b[3] << 16 | b[4] << 8 | b[5];
@@ -60,11 +56,6 @@ protected:
             if (setup) setup(s);
         });
     }
-    std::vector<A7105Packet> packets_during(uint32_t ms) {
-        const size_t from = sim->bus().size();
-        sim->wait(ms);
-        return A7105Packets(sim->bus(), from);
-    }
     // An H107 model that answers each bind packet; the third answer gives the chip id, the last
     // one (byte 1 = 9) ends binding. Returns the bind packets; data starts 28000 after the last.
     std::vector<A7105Packet> bind_h107() {
@@ -74,7 +65,7 @@ protected:
             answers.insert(answers.end(), full.begin(), full.end());
         }
         sim->radio().queue(A7105, FIFO_READ, answers);
-        return packets_during(FIRST_CALL_MS + 31500 + 1 - sim->now());  // to just after state 7
+        return A7105PacketsDuring(*sim, FIRST_CALL_MS + 31500 + 1 - sim->now());  // to just after state 7
     }
 
     Card card;
@@ -93,23 +84,23 @@ TEST_F(Hubsan, H107BindsByExchangeThenSendsItsFirstDataPacket) {
         EXPECT_EQ(bind[i].bytes[1], bind[i].channel) << i;
         EXPECT_EQ(bind[i].channel, allowed_ch[session % 12]) << i;
         EXPECT_EQ(session_of(bind[i]), session) << i;
-        EXPECT_EQ(bytes(bind[i], 6, 10), "08 E4 EA 9E 50") << i;
-        EXPECT_EQ(bytes(bind[i], 11, 14), bytes(bind[0], 11, 14)) << i << ": the transmitter id";
+        EXPECT_EQ(PacketBytes(bind[i], 6, 10), "08 E4 EA 9E 50") << i;
+        EXPECT_EQ(PacketBytes(bind[i], 11, 14), PacketBytes(bind[0], 11, 14)) << i << ": the transmitter id";
         EXPECT_EQ(sum(bind[i].bytes), 0) << i;
     }
     EXPECT_EQ(A7105Ids(sim->bus()).back(), 0xC1C2C3C4u) << "the chip id the model gave";
     sim->wait(1);
     EXPECT_EQ(PROTOCOL_Binding(), 0);
 
-    const std::vector<A7105Packet> data = packets_during(28000 + 5 * DATA_PACKET_MS);
+    const std::vector<A7105Packet> data = A7105PacketsDuring(*sim, 28000 + 5 * DATA_PACKET_MS);
     ASSERT_EQ(data.size(), 6u);
     EXPECT_EQ(data[0].time, bind[3].time + 7500 + 28000);
     EXPECT_EQ(data[1].time - data[0].time, DATA_PACKET_MS);
-    EXPECT_EQ(bytes(data[0], 0, 3), "40 16 FD 82") << "the video frequency, 5885 MHz";
-    EXPECT_EQ(bytes(data[0], 4, 10), "7F 00 7F 00 80 0E 64") << "neutral sticks, the start pattern";
-    EXPECT_EQ(bytes(data[0], 11, 14), bytes(bind[0], 11, 14));
+    EXPECT_EQ(PacketBytes(data[0], 0, 3), "40 16 FD 82") << "the video frequency, 5885 MHz";
+    EXPECT_EQ(PacketBytes(data[0], 4, 10), "7F 00 7F 00 80 0E 64") << "neutral sticks, the start pattern";
+    EXPECT_EQ(PacketBytes(data[0], 11, 14), PacketBytes(bind[0], 11, 14));
     EXPECT_EQ(sum(data[0].bytes), 0);
-    EXPECT_EQ(bytes(data[1], 0, 3), "20 00 80 00");
+    EXPECT_EQ(PacketBytes(data[1], 0, 3), "20 00 80 00");
     for (int i = 0; i < 4; i++) EXPECT_EQ(data[i].channel, bind[0].channel) << i;
     EXPECT_EQ(data[4].channel, bind[0].channel + 0x23) << "every fifth H107 packet";
 }
@@ -124,13 +115,13 @@ TEST_F(Hubsan, ChannelBytesAndSwitchesAfterTheStartPattern) {
         SetFixedChannel(7, 100);   // channel 8
     });
     bind_h107();
-    const std::vector<A7105Packet> data = packets_during(28000 + 100 * DATA_PACKET_MS + 1);
+    const std::vector<A7105Packet> data = A7105PacketsDuring(*sim, 28000 + 100 * DATA_PACKET_MS + 1);
     ASSERT_EQ(data.size(), 101u);
-    EXPECT_EQ(bytes(data[1], 0, 10), "20 00 FF 00 7F 00 3F 00 00 0E 64");
+    EXPECT_EQ(PacketBytes(data[1], 0, 10), "20 00 FF 00 7F 00 3F 00 00 0E 64");
     EXPECT_EQ(data[98].bytes[9], 0x0E) << "99 packets of the start pattern";
-    EXPECT_EQ(bytes(data[99], 0, 3), "40 16 FD 82") << "the frequency again after them";
+    EXPECT_EQ(PacketBytes(data[99], 0, 3), "40 16 FD 82") << "the frequency again after them";
     EXPECT_EQ(data[99].bytes[9], 0x0F);
-    EXPECT_EQ(bytes(data[100], 0, 2), "20 00 FF");
+    EXPECT_EQ(PacketBytes(data[100], 0, 2), "20 00 FF");
     EXPECT_EQ(data[100].bytes[9], 0x0F);
     for (const A7105Packet &p : data) EXPECT_EQ(sum(p.bytes), 0);
 }
@@ -153,12 +144,12 @@ TEST_F(Hubsan, H301AndH501StartInDataModeUnderTheSessionId) {
         EXPECT_EQ(setup.back(), "1F 0F");
         const uint32_t session = A7105Ids(sim->bus()).back();
         EXPECT_NE(session, ID_H107);
-        const std::vector<A7105Packet> data = packets_during(FIRST_CALL_MS + 20 * DATA_PACKET_MS - sim->now());
+        const std::vector<A7105Packet> data = A7105PacketsDuring(*sim, FIRST_CALL_MS + 20 * DATA_PACKET_MS - sim->now());
         ASSERT_EQ(data.size(), 21u) << c.format;
         EXPECT_EQ(data[0].time, FIRST_CALL_MS);
         EXPECT_EQ(data[0].channel, allowed_ch[session % 12]) << c.format;
-        EXPECT_EQ(bytes(data[0], 0, 14), c.first) << c.format;
-        EXPECT_EQ(bytes(data[1], 0, 14), c.second) << c.format;
+        EXPECT_EQ(PacketBytes(data[0], 0, 14), c.first) << c.format;
+        EXPECT_EQ(PacketBytes(data[1], 0, 14), c.second) << c.format;
         EXPECT_EQ(data[4].channel, data[0].channel) << "no offset channel outside H107";
         if (c.format == FORMAT_H501) {
             EXPECT_EQ(Hex(data[9].bytes), "E8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 18") << "the tenth packet";
@@ -172,9 +163,9 @@ TEST_F(Hubsan, AChangedVideoFrequencyGoesOutOnce) {
     start(FORMAT_H301);
     sim->wait(FIRST_CALL_MS + DATA_PACKET_MS - 1 - sim->now());
     Model.proto_opts[OPT_VTX_FREQ] = 5800;
-    const std::vector<A7105Packet> p = packets_during(2 * DATA_PACKET_MS);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 2 * DATA_PACKET_MS);
     ASSERT_EQ(p.size(), 2u);
-    EXPECT_EQ(bytes(p[0], 0, 3), "40 16 A8 82");
+    EXPECT_EQ(PacketBytes(p[0], 0, 3), "40 16 A8 82");
     EXPECT_EQ(p[1].bytes[0], 0x20);
 }
 
@@ -194,8 +185,8 @@ TEST_F(Hubsan, UnansweredBindingSwitchesTheIdEveryTwentyPasses) {
         ASSERT_EQ(p.size(), 41u) << c.format;
         for (const A7105Packet &q : p) EXPECT_EQ(q.bytes[0], 1) << "always the first bind packet";
         if (c.format == FORMAT_H107) {
-            EXPECT_EQ(bytes(p[18], 6, 10), "08 E4 EA 9E 50");
-            EXPECT_EQ(bytes(p[19], 6, 14), "00 00 00 00 00 00 00 00 00") << "the H301 id from the 20th: none of the H107 bytes";
+            EXPECT_EQ(PacketBytes(p[18], 6, 10), "08 E4 EA 9E 50");
+            EXPECT_EQ(PacketBytes(p[19], 6, 14), "00 00 00 00 00 00 00 00 00") << "the H301 id from the 20th: none of the H107 bytes";
         }
         EXPECT_EQ(PROTOCOL_Binding(), -1);
     }
@@ -207,7 +198,7 @@ TEST_F(Hubsan, H107ModelOnTheH301IdBindsByHandshakes) {
     sim->wait(FIRST_CALL_MS + 19 * UNANSWERED_PASS_MS + 1 - sim->now());
     ASSERT_EQ(A7105Ids(sim->bus()).back(), ID_H301);
     sim->radio().forget_answers();  // the model answers from now on
-    const std::vector<A7105Packet> p = packets_during(400000);
+    const std::vector<A7105Packet> p = A7105PacketsDuring(*sim, 400000);
     std::vector<int> handshakes;
     size_t first_data = 0;
     for (size_t i = 0; i < p.size() && !first_data; i++) {
@@ -215,11 +206,11 @@ TEST_F(Hubsan, H107ModelOnTheH301IdBindsByHandshakes) {
         if (p[i].bytes[0] == 0x40) first_data = i;
     }
     EXPECT_EQ(handshakes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(bytes(p[2], 7, 8), "62 16") << "bind packets of the later states";
+    EXPECT_EQ(PacketBytes(p[2], 7, 8), "62 16") << "bind packets of the later states";
     ASSERT_GT(first_data, 0u);
     EXPECT_EQ(PROTOCOL_Binding(), 0);
     // H107 under the H301 id: the third format's bytes, and its start pattern.
-    EXPECT_EQ(bytes(p[first_data], 0, 14), "40 16 80 64 80 64 80 64 80 06 19 00 5C 00 49");
+    EXPECT_EQ(PacketBytes(p[first_data], 0, 14), "40 16 80 64 80 64 80 64 80 06 19 00 5C 00 49");
     EXPECT_EQ(p[first_data + 4].channel, p[first_data].channel) << "no offset channel under the H301 id";
 }
 

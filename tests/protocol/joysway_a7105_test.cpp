@@ -60,7 +60,7 @@ TEST_F(Joysway, PacketBytes) {
         EXPECT_EQ(id_in(q), id);
         EXPECT_EQ(q.bytes[15], static_cast<uint8_t>(std::accumulate(q.bytes.begin(), q.bytes.end() - 1, 0)));
     }
-    EXPECT_EQ(Hex(std::vector<uint8_t>(p[0].bytes.begin() + 5, p[0].bytes.begin() + 15)), "00 66 CC 64 64 00 64 64 64 30")
+    EXPECT_EQ(PacketBytes(p[0], 5, 14), "00 66 CC 64 64 00 64 64 64 30")
         << "channels 1-4 in bytes 6, 7, 10 and 11; the first packet of a round";
     EXPECT_EQ(p[0].bytes[0], 0xDD);
     EXPECT_EQ(p[1].bytes[0], 0xFF);

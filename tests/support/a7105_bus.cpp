@@ -21,6 +21,12 @@ std::vector<A7105Packet> A7105Packets(const std::vector<BusFrame> &frames, size_
     return out;
 }
 
+std::vector<A7105Packet> A7105PacketsDuring(Sim &sim, uint32_t ms) { return A7105Packets(SentDuring(sim, ms, A7105)); }
+
+std::string PacketBytes(const A7105Packet &p, size_t first, size_t last) {
+    return Hex(std::vector<uint8_t>(p.bytes.begin() + static_cast<long>(first), p.bytes.begin() + static_cast<long>(last) + 1));
+}
+
 std::vector<uint32_t> A7105Ids(const std::vector<BusFrame> &frames, size_t from) {
     std::vector<uint32_t> ids;
     for (size_t i = from; i < frames.size(); i++) {

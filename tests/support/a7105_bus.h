@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/radio.h"
@@ -21,6 +22,10 @@ struct A7105Packet {
 
 // The packets written to the FIFO among frames[from...].
 std::vector<A7105Packet> A7105Packets(const std::vector<BusFrame> &frames, size_t from = 0);
+// The packets sent over ms of virtual time.
+std::vector<A7105Packet> A7105PacketsDuring(Sim &sim, uint32_t ms);
+// Bytes first..last of a packet, as "A0 0B 12".
+std::string PacketBytes(const A7105Packet &p, size_t first, size_t last);
 // The chip ids written among frames[from...], in order.
 std::vector<uint32_t> A7105Ids(const std::vector<BusFrame> &frames, size_t from = 0);
 
