@@ -64,8 +64,9 @@ const std::vector<std::string> FIXTURE_STRIP = {
 
 std::string MainScreenFont() {
     FontBuilder font(5);
-    font.range(' ', ' ').range('%', '%').range('-', '.').range('0', ':').range('A', 'F').range('V', 'W');
-    font.range('m', 'm').range('u', 'u');
+    font.range(' ', ' ').range('%', '%').range('-', '.').range('0', ':').range('A', 'F').range('H', 'H');
+    font.range('L', 'L').range('O', 'O').range('R', 'S').range('V', 'W').range('e', 'e').range('m', 'm');
+    font.range('r', 'v');
     font.blank_glyph(1);
     font.glyph({"#.#", "..#", ".#.", "#..", "#.#"});
     font.glyph({"...", "...", "###", "...", "..."});
@@ -73,10 +74,20 @@ std::string MainScreenFont() {
     for (const Glyph &g : digits) font.glyph(g);
     font.glyph({".", "#", ".", "#", "."});
     for (const Glyph &g : letters) font.glyph(g);
-    font.glyph({"#.#", "#.#", "#.#", "#.#", ".#."});
-    font.glyph({"#...#", "#...#", "#.#.#", "#.#.#", ".#.#."});
-    font.glyph({".....", ".....", "####.", "#.#.#", "#.#.#"});
-    font.glyph({"...", "...", "#.#", "#.#", "###"});
+    font.glyph({"#.#", "#.#", "###", "#.#", "#.#"});                // H
+    font.glyph({"#..", "#..", "#..", "#..", "###"});                // L
+    font.glyph({".#.", "#.#", "#.#", "#.#", ".#."});                // O
+    font.glyph({"##.", "#.#", "##.", "#.#", "#.#"});                // R
+    font.glyph({".##", "#..", ".#.", "..#", "##."});                // S
+    font.glyph({"#.#", "#.#", "#.#", "#.#", ".#."});                // V
+    font.glyph({"#...#", "#...#", "#.#.#", "#.#.#", ".#.#."});      // W
+    font.glyph({"...", ".#.", "###", "#..", ".##"});                // e
+    font.glyph({".....", ".....", "####.", "#.#.#", "#.#.#"});      // m
+    font.glyph({"...", "...", "#.#", "##.", "#.."});                // r
+    font.glyph({"...", ".##", ".#.", "..#", "##."});                // s
+    font.glyph({".#.", "###", ".#.", ".#.", "..#"});                // t
+    font.glyph({"...", "...", "#.#", "#.#", "###"});                // u
+    font.glyph({"...", "...", "#.#", "#.#", ".#."});                // v
     return font.bytes();
 }
 

@@ -17,7 +17,8 @@
 
 namespace orvane_test {
 
-// Font "fx", 5 pixels high: space, '%', '-', '.', digits, ':', 'A'-'F', 'V', 'W', 'm', 'u'.
+// Font "fx", 5 pixels high: space, '%', '-', '.', digits, ':', 'A'-'F', 'H', 'L', 'O', 'R', 'S',
+// 'V', 'W', 'e', 'm', 'r'-'v'.
 std::string MainScreenFont();
 // The five 8 x 11 cells of the fixture strip, 40 x 11 pixels, as rows of 'K' (ink) and 'W'.
 extern const std::vector<std::string> FIXTURE_STRIP;
