@@ -23,6 +23,8 @@ struct ReorderState {
     ReorderTextCallback text_cb;
     ReorderDoneCallback done_cb;
     LabelDesc list_desc;
+    ButtonHook list_keys;  // the list's key handler while the copy selector has the focus
+    bool keys_parked;
 };
 
 struct ReorderObjs {
@@ -117,20 +119,26 @@ const char *copy_text(GuiObject *, const void *) { return _tr("Copy To"); }
 const char *save_text(GuiObject *, const void *) { return _tr("Save"); }
 
 unsigned reorder_buttons(uint32_t buttons, uint8_t flags, void *) {
-    const bool left = buttons & BUTTON_MASK(BUT_LEFT), right = buttons & BUTTON_MASK(BUT_RIGHT);
-    // Up and Down belong to the list; their releases must not move the focus.
-    if (flags & BUTTON_EV_RELEASE) return (buttons & ~(BUTTON_MASK(BUT_LEFT) | BUTTON_MASK(BUT_RIGHT) | BUTTON_MASK(BUT_ENTER))) != 0;
-    if (buttons & BUTTON_MASK(BUT_EXIT)) {
-        state().done_cb(nullptr, 0);
-        return 1;
+    if (!(buttons & BUTTON_MASK(BUT_EXIT))) return 0;
+    if (!(flags & BUTTON_EV_RELEASE)) state().done_cb(nullptr, 0);
+    return 1;
+}
+
+// Left and Right step the copy selector while it has the focus: the list's keys are parked then.
+void focus_changed(GuiObject *focus) {
+    ReorderState &s = state();
+    GuiListbox &list = objs().entries;
+    if (!(list.header.flags & OBJ_USED)) return;
+    const bool on_selector = focus == &objs().copy_sel.header;
+    if (on_selector && !s.keys_parked) {
+        s.list_keys = list.hook;
+        BUTTON_UnregisterCallback(&list.hook);
+        s.keys_parked = true;
+    } else if (!on_selector && s.keys_parked) {
+        BUTTON_RegisterCallback(&list.hook, s.list_keys.buttons, s.list_keys.flags, s.list_keys.callback,
+                                s.list_keys.data);
+        s.keys_parked = false;
     }
-    if (left || right) {
-        if (objSELECTED == &objs().copy_sel.header) return 0;  // the selector steps
-        GuiObject *next = right ? GUI_GetNextSelectable(objSELECTED) : GUI_GetPrevSelectable(objSELECTED);
-        if (next) GUI_SetSelected(next);
-        return 1;
-    }
-    return 0;
 }
 
 GuiObject *button(GuiButton *b, int x, int y, int w, GuiStringCallback text_cb, GuiButtonCallback press_cb,
@@ -147,6 +155,7 @@ void show(GuiObject *focus, int sel) {
     ReorderState &s = state();
     PAGE_RemoveAllObjects();
     PAGE_SetActionCB(reorder_buttons);
+    s.keys_parked = false;  // the list is made again, with its keys
     ReorderObjs &o = objs();
     button(&o.up, 0, ROW_UP, HALF_W, up_text, move_up, nullptr);
     button(&o.down, SECOND_X, ROW_UP, HALF_W, down_text, move_down, nullptr);
@@ -159,8 +168,9 @@ void show(GuiObject *focus, int sel) {
     }
     button(&o.save, 0, ROW_SAVE, COLUMN_W, save_text, save, nullptr);
     GUI_CreateListBoxPlateText(&o.entries, LIST_X, 0, LCD_WIDTH - LIST_X, LCD_HEIGHT, s.count,
-                               static_cast<int16_t>(sel), &s.list_desc, LISTBOX_KEYS_UPDOWN, entry_text, nullptr,
+                               static_cast<int16_t>(sel), &s.list_desc, LISTBOX_KEYS_LEFTRIGHT, entry_text, nullptr,
                                nullptr, nullptr);
+    GUI_SetSelectable(&o.entries.header, 0);  // it has the Left and Right keys, not the focus
     GUI_SetSelected(focus && (focus->flags & OBJ_USED) ? focus : &o.up.header);
 }
 }  // namespace
@@ -178,6 +188,6 @@ void PAGE_ShowReorderList(uint8_t *list, uint8_t count, uint8_t selected_entry, 
     s.list_desc = Display.label[LABEL_DEFAULT];
     for (uint8_t i = 0; i < s.count; i++) list[i] = static_cast<uint8_t>(i + 1);
     PAGE_SetModal(1);
-    GUI_SelectionNotify(nullptr);
+    GUI_SelectionNotify(focus_changed);
     show(nullptr, selected_entry < s.count ? selected_entry : 0);
 }

@@ -1,8 +1,8 @@
 // The reorder list: a screen over a page for putting a list of items (channels, mixers) in a new
 // order. Up and Dn move the selected entry, "Copy To" copies the entry the selector picks onto the
 // selected one, "+" inserts a new entry after it and "-" deletes it (when a maximum is given),
-// "Save" hands the new order back. Up and Down move the selection in the list, Left and Right the
-// focus between the buttons (or step the copy selector while it has the focus), Exit leaves
+// "Save" hands the new order back. Up and Down move the focus between the buttons, Left and Right
+// the selection in the list (or step the copy selector while it has the focus), Exit leaves
 // without saving.
 #pragma once
 

@@ -41,7 +41,8 @@ TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
             wait(300);  // its events
             const Texts texts = ScreenTexts();
             ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts[0], PAGE_GetName(id)) << "the header";
+            // The header starts with the title (the mixer list adds a hint to it).
+            EXPECT_EQ(texts[0].rfind(PAGE_GetName(id), 0), 0u) << "the header: " << texts[0];
             key("Escape");
             EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
         }
@@ -70,7 +71,7 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
                 if (PAGE_GetID() == PAGEID_MENU) {  // a sub-menu: back out of it
                     key("Escape");
                 } else {
-                    EXPECT_EQ(ScreenTexts().at(0), row) << "the page shows the title of its row";
+                    EXPECT_EQ(ScreenTexts().at(0).rfind(row, 0), 0u) << "the page shows the title of its row";
                     key("Escape");
                 }
                 ASSERT_EQ(FocusedText(), row);
