@@ -225,12 +225,15 @@ unsigned list_buttons(uint32_t buttons, uint8_t flags, void *) {
     return 0;
 }
 
-// A limit the limit editor changed reaches the model.
+// A limit the limit editor changed reaches the model (and the editor's title shows the reversal).
 void write_pending_limit() {
     MixerPageState &s = MIXPAGE_State();
     if (!s.limit_changed) return;
     MIXER_SetLimit(s.setup.channel, &s.setup.limit);
     s.limit_changed = 0;
+    if (s.screen != MIXSCREEN_LIMITS) return;
+    MIXPAGE_ChanName(s.title, sizeof s.title, s.setup.channel);
+    PAGE_RedrawHeader();
 }
 }  // namespace
 

@@ -141,6 +141,7 @@ const char *PAGE_SourceValue(GuiObject *, int8_t step, void *source) {
     PageSource *s = as_source(source);
     uint8_t changed = 0;
     *s->source = INPUT_SelectSource(*s->source, step, &changed);
+    if (!SRC_NUM(*s->source)) *s->source = 0;  // "None" has no inverted form
     if (changed) source_changed(s);
     return INPUT_SourceName(tempstring, *s->source);
 }
