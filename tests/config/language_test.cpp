@@ -195,3 +195,24 @@ TEST_F(Language, FilesAreReadAndWrittenUntranslated) {
 }
 
 }  // namespace
+
+namespace {
+// A translated format is used only when it takes the same arguments as the English one.
+TEST_F(Language, TranslatedFormatsTakeTheSameArguments) {
+    card.write("language/langx.txt",
+               "Test\n"
+               ":%d bytes left\n%d Bytes frei\n"
+               ":Timer%d\nUhr %s\n"
+               ":%s %d\n%s Nr. %05d %%\n"
+               ":%d of %d\nnur %d\n"
+               ":Plain\n%d\n");
+    CONFIG_ReadLang(3);  // after LANGFR.TXT and langde.txt
+    ASSERT_STREQ(_tr("Timer%d"), "Uhr %s");
+    EXPECT_STREQ(_tr_format("%d bytes left"), "%d Bytes frei");
+    EXPECT_STREQ(_tr_format("%s %d"), "%s Nr. %05d %%") << "widths, padding and %% take nothing";
+    EXPECT_STREQ(_tr_format("Timer%d"), "Timer%d") << "a text where a number was";
+    EXPECT_STREQ(_tr_format("%d of %d"), "%d of %d") << "one argument fewer";
+    EXPECT_STREQ(_tr_format("Plain"), "Plain") << "an argument the text has none for";
+    EXPECT_STREQ(_tr_format("Untranslated %d"), "Untranslated %d");
+}
+}  // namespace
