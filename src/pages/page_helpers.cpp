@@ -51,6 +51,15 @@ unsigned PAGE_ExitToMenu(uint32_t buttons, uint8_t flags, void *) {
     return 1;
 }
 
+int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size) {
+    if (PAGE_TelemStateCheck(text, size)) return 1;
+    LabelDesc desc = Display.label[LABEL_DEFAULT];
+    desc.style = LABEL_STYLE_CENTER;
+    const int top = Display.metrics.header_height;
+    GUI_CreateLabelBox(label, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), &desc, nullptr, nullptr, text);
+    return 0;
+}
+
 void PAGE_ShowPlaceholder(void) {
     const char *title = PAGE_GetTitle(PAGE_GetID());
     PAGE_StartPage(_tr(title ? title : ""), PAGE_ExitToMenu);

@@ -16,6 +16,7 @@
 //   }
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "gui/button.h"
@@ -37,6 +38,11 @@ bool PAGE_IsPress(uint32_t buttons, uint8_t flags, uint8_t button);
 // was opened from (PAGE_ChangeByID(PAGEID_MENU, -1)) and is taken; everything else goes on to the
 // toolkit's navigation.
 unsigned PAGE_ExitToMenu(uint32_t buttons, uint8_t flags, void *data);
+
+// The telemetry pages' check: 1 when the protocol delivers telemetry; otherwise 0, with the
+// reason (PAGE_TelemStateCheck, printed into text of size bytes, which must stay valid while
+// shown) centred under the header in label.
+int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size);
 
 // A page not built yet: its title in the header, Exit back to the menu.
 void PAGE_ShowPlaceholder(void);
