@@ -113,7 +113,7 @@ constexpr ProtocolRow rows[] = {
     {"SLT", NRF24L01, AETRG, STUB(SLT_Cmds), 13, 13, YES, ID_FIXED, slt_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"HiSky", NRF24L01, AETRG, STUB(HiSky_Cmds), 7, 6, NO, ID_FIXED, hisky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"YD717", NRF24L01, AETRG, STUB(YD717_Cmds), 9, 5, YES, ID_FIXED, yd717_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"SymaX", NRF24L01, AETRG, STUB(SYMAX_Cmds), 9, 6, YES, ID_FIXED, symax_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"SymaX", NRF24L01, AETRG, SYMAX_Cmds, 9, 6, YES, ID_FIXED, symax_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"CFlie", NRF24L01, AETRG, STUB(CFlie_Cmds), 5, 5, NO, ID_FIXED, cflie_opts, nullptr, unless(0, 0), DSM, NO_RESET, 12, when(1, 1)},
     {"H377", NRF24L01, AETRG, STUB(H377_Cmds), 6, 6, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"HM830", NRF24L01, TAERG, STUB(HM830_Cmds), 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
@@ -209,6 +209,14 @@ uintptr_t stub_cmds(ProtoCmds cmd) {
         if (p.reset == NO_RESET || p.module >= 4) return 0;
         CLOCK_StopTimer();
         return chip_reset[p.module]() ? 1 : static_cast<uintptr_t>(-1);
+    default: return PROTOCOL_RowAnswer(cmd);
+    }
+}
+}  // namespace
+
+uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {
+    const ProtocolRow &p = row_of(Model.protocol);
+    switch (cmd) {
     case PROTO_CMD_CHECK_AUTOBIND: return holds(p.autobind);
     case PROTO_CMD_NUM_CHANNELS:
         if (p.max_ch == MAX_FROM_PPM_FRAME) return static_cast<uintptr_t>(ppm_frame_channels());
@@ -227,7 +235,8 @@ uintptr_t stub_cmds(ProtoCmds cmd) {
     default: return 0;
     }
 }
-}  // namespace
+
+bool PROTOCOL_RowResets(void) { return row_of(Model.protocol).reset == RESETS; }
 
 const char *const (&ProtocolNames)[PROTOCOL_COUNT] = names.item;
 const uint8_t *const (&ProtocolChannelMap)[PROTOCOL_COUNT] = maps.item;

@@ -50,6 +50,7 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
 TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
     for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
         if (p == PROTOCOL_DEVO) continue;  // has its own file and tests
+        if (get_module(p) == NRF24L01) continue;  // so has the nRF24L01 family
         Model.protocol = static_cast<uint8_t>(p);
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];

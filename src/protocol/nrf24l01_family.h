@@ -1,0 +1,184 @@
+// What the nRF24L01 protocols share: the running member's link record, the chip set-up, the send
+// and receive routines in the member's air format, the timer callback that binds and then sends
+// data while hopping, the transmitter address generator, channel lists, stick conversions and
+// the command function. A member file describes its link (formats, sizes, channels, periods)
+// and builds its packets; everything else is here.
+//
+// The timer callback, by phase:
+// - first: an optional member hook (a packet before binding, a long first wait);
+// - bind: bind packets on the bind channels and bind address, bind_calls calls apart. Binding ends
+//   after bind_packets packets, or, for members that need an answer, at the first accepted reply
+//   (the receiver's packet heard between two bind packets) or acknowledged bind packet (and at
+//   least bind_packets sent). The call that ends it sends nothing: it sets the data address and
+//   channels and ends the binding dialog;
+// - data: a data packet every data_calls calls, packets_per_channel on each channel of the list.
+//   Members with telemetry listen between packets and decode what arrived at the next call;
+//   members with acknowledge payloads decode those.
+// No receiver answers in this build (the bus loops back): every read of [STATUS] gives 0xFF, a
+// status with both "sent" and "no acknowledge" bits, which counts as no acknowledge, and replies
+// read as 0xFF bytes, which no member accepts. Waits for the chip are bounded by a poll count.
+#pragma once
+
+#include <stdint.h>
+
+#include "protocol/nrf24l01.h"
+#include "protocol/protocol.h"
+
+enum Nrf24Format : uint8_t {
+    NRF24_PLAIN,             // ordinary nRF24L01 packets
+    NRF24_XN297,             // XN297 emulation, whitened
+    NRF24_XN297_UNWHITENED,  // XN297 emulation without whitening
+    NRF24_XN297_ENHANCED,    // XN297 enhanced packets
+    NRF24_HS6200,            // HS6200 emulation
+};
+
+// How binding ends.
+enum Nrf24BindEnd : uint8_t {
+    NRF24_BIND_COUNT,  // after bind_packets packets
+    NRF24_BIND_REPLY,  // at a reply the member accepts
+    NRF24_BIND_ACK,    // at an acknowledged bind packet, once bind_packets have gone out
+};
+
+// Telemetry of a member.
+enum Nrf24Telemetry : uint8_t {
+    NRF24_TELEM_NONE,
+    NRF24_TELEM_LISTEN,  // the receiver's packets, heard between data packets
+    NRF24_TELEM_ACK,     // acknowledge payloads of the data packets
+};
+
+constexpr int NRF24_MAX_PACKET = 32;
+constexpr int NRF24_MAX_HOPS = 20;
+constexpr int NRF24_ADDRESS_LEN = 5;
+constexpr uint16_t NRF24_FIRST_DELAY = 500;
+constexpr uint32_t NRF24_BIND_UNTIL_DONE = BIND_FOREVER;
+
+// The running member: its parameters (filled in by its configure hook) and hooks.
+struct Nrf24Link {
+    // Air format.
+    uint8_t format;
+    uint8_t bitrate;       // data phase
+    uint8_t bind_bitrate;  // binding phase
+    uint8_t packet_size;   // data packets
+    uint8_t bind_size;     // bind packets
+    uint8_t reply_size;    // answers read in replies and telemetry (0: packet_size)
+    uint8_t address_length;
+    uint8_t bind_address[NRF24_ADDRESS_LEN];
+    uint8_t tx_addr[NRF24_ADDRESS_LEN];  // data address
+    uint8_t config;                      // [CONFIG] before a plain send
+    uint8_t auto_ack;                    // acknowledged packets ([EN_AA], retries)
+    uint8_t dynamic_payload;             // dynamic payloads and acknowledge payloads
+    uint16_t crc_xor;                    // enhanced packets
+    uint8_t repeat;                      // each packet goes out this many times (0 counts as 1)
+
+    // Binding.
+    uint8_t bind;  // binds on this start
+    uint8_t bind_end;
+    uint16_t bind_packets;
+    uint8_t bind_channels[16];
+    uint8_t num_bind_channels;
+    uint16_t bind_period;
+    uint8_t bind_calls;  // calls per bind packet (0 counts as 1)
+    uint32_t bind_dialog;
+
+    // Data.
+    uint8_t channels[NRF24_MAX_HOPS];
+    uint8_t num_channels;
+    uint8_t packets_per_channel;  // 0 counts as 1
+    uint16_t period;
+    uint8_t data_calls;  // calls per data packet (0 counts as 1)
+    uint16_t first_delay;
+    uint8_t telemetry;
+
+    // Member hooks; only the packet builders are required.
+    uint16_t (*first)(void);                         // before binding; returns the delay to the next call
+    void (*bind_packet)(uint8_t *packet);            // bind_size bytes
+    void (*data_packet)(uint8_t *packet);            // packet_size bytes
+    bool (*reply)(const uint8_t *answer, uint8_t length);  // accepts the receiver's bind answer
+    void (*to_data)(void);                           // replaces setting the data address (channels stay)
+    void (*decode)(const uint8_t *answer, uint8_t length);  // telemetry
+    void (*setup_chip)(void);                        // replaces the standard chip set-up
+    uint16_t (*callback)(void);                      // replaces the family's timer callback
+};
+
+// Family state: the running member's link and where it is.
+struct Nrf24Run {
+    Nrf24Link link;
+    uint8_t packet[NRF24_MAX_PACKET];  // the packet last built
+    uint8_t answer[NRF24_MAX_PACKET];  // the answer last read
+    uint8_t current_chan;
+    uint32_t packet_counter;
+    uint16_t bind_counter;  // bind packets sent
+    uint8_t tx_power;       // power index last written
+    uint8_t phase;
+    uint8_t step;       // calls since the last packet
+    uint8_t listening;  // the chip listens for an answer
+};
+extern Nrf24Run nrf24;
+
+// A member: fills in the link for this start (bind: the user asked to bind; it may bind anyway),
+// and optionally answers commands before the family does (0 from it means "not answered").
+struct Nrf24Member {
+    void (*configure)(Nrf24Link &link, bool bind);
+    uintptr_t (*command)(ProtoCmds cmd);
+};
+
+// The command function of every member: init and bind start the member, deinit and reset stop the
+// timer and reset the chip (where the protocol table says the protocol answers them); the queries
+// are answered from the protocol table.
+uintptr_t NRF24_Cmds(const Nrf24Member &member, ProtoCmds cmd);
+
+// ---- Pieces members use in their hooks and own callbacks ----
+// The standard set-up: registers, rate, power, the bind (or, without binding, data) address, the
+// first channel, transmit mode.
+void NRF24_SetupChip(void);
+// Sets the chip's address (transmit, and receive for members that listen) in the member's format.
+void NRF24_SetAddress(const uint8_t *address);
+// Sends packet (size bytes) on channel in the member's format, then re-applies a changed power.
+void NRF24_Send(const uint8_t *packet, uint8_t size, uint8_t channel);
+// Builds and sends the bind or data packet on the current channel, then moves on: every
+// packets_per_channel packets to the next channel of the list.
+void NRF24_SendPacket(bool bind);
+// The chip listens for an answer / goes back to transmitting.
+void NRF24_Listen(void);
+void NRF24_StopListening(void);
+// The answer the chip holds, into nrf24.answer, given the [STATUS] just read; its length, 0 when
+// none arrived (or its length field does not match).
+uint8_t NRF24_Receive(uint8_t status);
+// Whether the last packet was acknowledged: "sent" without "no acknowledge".
+bool NRF24_Acked(uint8_t status);
+// Polls [STATUS] until the packet is sent or given up (at most polls reads); returns the status.
+uint8_t NRF24_WaitSent(int polls);
+// Ends binding: data address and rate, channel list from the start, the dialog ended.
+void NRF24_EndBinding(void);
+// Re-applies the model's power index when it changed.
+void NRF24_UpdatePower(void);
+// The family's timer callback (what CLOCK_StartTimer is given unless a member has its own).
+uint16_t NRF24_Callback(void);
+
+// ---- Identity and channels ----
+// count bytes of the generator: a fixed start, stirred with the model's fixed id when it has one.
+void NRF24_GenerateId(uint8_t *id, uint8_t count);
+// The model's fixed id, or, without one, the generator's first four bytes as a number.
+uint32_t NRF24_Id(void);
+// count channels spread over lowest .. lowest + span - 1, one in each equal part, placed by id.
+void NRF24_ChannelsFromId(uint8_t *channels, uint8_t count, const uint8_t *id, uint8_t lowest, uint8_t span);
+// count channels first, first + spacing, ...
+void NRF24_ChannelRow(uint8_t *channels, uint8_t count, uint8_t first, uint8_t spacing);
+
+// ---- Channel values ----
+// Channel ch (0-based) of Channels, clamped to -10000..10000.
+int32_t NRF24_Channel(int ch);
+// The channel scaled to lo..hi (lo at -100 %, hi at +100 %), truncating.
+int32_t NRF24_Scale(int ch, int32_t lo, int32_t hi);
+// Sign and magnitude: bit 7 set for a negative value, magnitude value x 127 / 10000.
+uint8_t NRF24_SignMagnitude(int ch);
+// 0 at -100 %, 128 at 0, 255 at +100 %.
+uint8_t NRF24_Unsigned(int ch);
+// Whether channel ch is above 0 (a switch channel that is "on"); false beyond the model's count.
+bool NRF24_On(int ch);
+// A flag byte: bit[i] set for each channel first + i that is on, for count entries of bits.
+uint8_t NRF24_Flags(int first, const uint8_t *bits, int count);
+
+// ---- Checksums ----
+uint8_t NRF24_Sum(const uint8_t *bytes, int count);
+uint8_t NRF24_Xor(const uint8_t *bytes, int count);

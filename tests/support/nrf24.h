@@ -1,0 +1,70 @@
+// The nRF24L01 side of the radio bus as a test sees it: the payloads a protocol writes, each with
+// the chip's settings at that moment (channel, rate, addresses), and receivers for the XN297 and
+// HS6200 air formats built into those payloads.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "support/radio.h"
+#include "support/sim.h"
+
+namespace orvane_test {
+
+// Fits the nRF24L01 module (as hardware.ini's enable-NRF24L01=A3 does); call before the firmware
+// detects the modules.
+void FitNrf24Module();
+
+enum class NrfRate { k250, M1, M2 };
+
+struct NrfPacket {
+    uint32_t time;
+    uint8_t channel;  // [RF_CH]
+    NrfRate rate;     // from [RF_SETUP]
+    uint8_t power;    // level 0-3 from [RF_SETUP]
+    uint8_t config;   // [CONFIG]
+    std::vector<uint8_t> tx_addr;  // [TX_ADDR] as last written
+    uint8_t address_width;         // [SETUP_AW] + 2
+    std::vector<uint8_t> bytes;    // the payload
+};
+
+// The payloads among the module-3 frames from frames[from] on, with the register state each went
+// out under (followed from the first frame; registers start as after power-up: channel 2, 2 Mbps,
+// 5-byte address).
+std::vector<NrfPacket> NrfPackets(const std::vector<BusFrame> &frames, size_t from = 0);
+// Lets ms of virtual time pass and returns the payloads sent meanwhile.
+std::vector<NrfPacket> NrfSentDuring(Sim &sim, uint32_t ms);
+
+const char *RateName(NrfRate rate);
+
+// An XN297 packet as a receiver with the right address length and whitening sees it.
+struct Xn297Packet {
+    bool crc_ok = false;
+    std::vector<uint8_t> address;  // as the protocol gave it (first byte first)
+    std::vector<uint8_t> data;
+};
+Xn297Packet DecodeXn297(const std::vector<uint8_t> &payload, int address_length, bool whitened = true);
+
+// An HS6200 packet: address, packet id, data and whether the CRC holds.
+struct Hs6200Packet {
+    bool crc_ok = false;
+    std::vector<uint8_t> address;
+    uint8_t packet_id = 0;
+    std::vector<uint8_t> data;
+};
+Hs6200Packet DecodeHs6200(const std::vector<uint8_t> &payload, int address_length);
+
+// An XN297 enhanced packet: its packet id, no-acknowledge bit, data and whether the CRC (XORed with
+// crc_xor) holds.
+struct Xn297Enhanced {
+    bool crc_ok = false;
+    std::vector<uint8_t> address;
+    uint8_t packet_id = 0;
+    bool no_ack = false;
+    std::vector<uint8_t> data;
+};
+Xn297Enhanced DecodeXn297Enhanced(const std::vector<uint8_t> &payload, int address_length, uint16_t crc_xor);
+
+}  // namespace orvane_test
