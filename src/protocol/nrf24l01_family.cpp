@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "config/model.h"
+#include "config/tx.h"
 #include "core/misc.h"
 #include "host/clock.h"
 #include "host/stubs.h"
@@ -81,11 +82,12 @@ uint16_t bind_call() {
                 NRF24_EndBinding();
                 return l.period;
             }
+            if (l.listen_window) return l.bind_period;
         }
         NRF24_SendPacket(true);
         nrf24.bind_counter++;
         NRF24_Listen();
-        return l.bind_period;
+        return l.listen_window ? l.listen_window : l.bind_period;
     case NRF24_BIND_ACK:
         if (nrf24.bind_counter > 0 && nrf24.bind_counter >= l.bind_packets &&
             NRF24_Acked(NRF24L01_ReadReg(NRF24L01_07_STATUS))) {
@@ -124,7 +126,7 @@ uint16_t data_call() {
     }
     NRF24_SendPacket(false);
     if (l.telemetry == NRF24_TELEM_LISTEN) NRF24_Listen();
-    return l.period;
+    return l.period_of ? l.period_of() : l.period;
 }
 }  // namespace
 
@@ -215,7 +217,8 @@ void NRF24_SendPacket(bool bind) {
     const uint8_t n = at_least_one(bind ? l.num_bind_channels : l.num_channels);
     const uint8_t size = bind ? l.bind_size : l.packet_size;
     if (nrf24.current_chan >= n) nrf24.current_chan = 0;
-    (bind ? l.bind_packet : l.data_packet)(nrf24.packet);
+    if (bind) (l.bind_packet ? l.bind_packet : NRF24_BindPacket)(nrf24.packet);
+    else (l.data_packet ? l.data_packet : NRF24_LayoutPacket)(nrf24.packet);
     for (uint8_t r = 0; r < at_least_one(l.repeat); r++) NRF24_Send(nrf24.packet, size, list[nrf24.current_chan]);
     const uint8_t per_channel = at_least_one(l.packets_per_channel);
     if (nrf24.packet_counter % per_channel == per_channel - 1u) nrf24.current_chan = static_cast<uint8_t>((nrf24.current_chan + 1) % n);
@@ -292,7 +295,109 @@ uint16_t NRF24_Callback(void) {
     }
 }
 
+void NRF24_BindPacket(uint8_t *packet) {
+    const Nrf24Link &l = nrf24.link;
+    const uint8_t size = l.bind_size;
+    memset(packet, 0, size);
+    if (size < NRF24_ADDRESS_LEN + 2) return;
+    memcpy(packet, l.id, NRF24_ADDRESS_LEN);
+    for (int i = 0; i < l.num_channels && NRF24_ADDRESS_LEN + i < size - 2; i++) packet[NRF24_ADDRESS_LEN + i] = l.channels[i];
+    packet[size - 2] = 0xC0;
+    packet[size - 1] = NRF24_Sum(packet, size - 1);
+}
+
+void NRF24_Build(uint8_t *packet, uint8_t size, const Nrf24Field *fields, int count) {
+    memset(packet, 0, size);
+    for (int i = 0; i < count; i++) {
+        const Nrf24Field &f = fields[i];
+        const bool wide = f.kind == NRF24_F_WORD_LE || f.kind == NRF24_F_WORD_BE;
+        if (f.pos + (wide ? 1 : 0) >= size) continue;
+        uint8_t &b = packet[f.pos];
+        switch (f.kind) {
+        case NRF24_F_BYTE: b = static_cast<uint8_t>(NRF24_Scale(f.ch, f.lo, f.hi)); break;
+        case NRF24_F_WORD_LE:
+        case NRF24_F_WORD_BE: {
+            const uint16_t w = static_cast<uint16_t>(NRF24_Scale(f.ch, f.lo, f.hi));
+            const bool le = f.kind == NRF24_F_WORD_LE;
+            packet[f.pos] = static_cast<uint8_t>(le ? w : w >> 8);
+            packet[f.pos + 1] = static_cast<uint8_t>(le ? w >> 8 : w);
+            break;
+        }
+        case NRF24_F_SIGNMAG: b = NRF24_SignMagnitude(f.ch); break;
+        case NRF24_F_UNSIGNED: b = NRF24_Unsigned(f.ch); break;
+        case NRF24_F_CONST: b = static_cast<uint8_t>(f.lo); break;
+        case NRF24_F_FLAGS:
+            for (int k = 0; k < f.lo && k < 8; k++)
+                if (NRF24_On(f.ch + k)) b |= static_cast<uint8_t>(1 << k);
+            break;
+        case NRF24_F_FLAG:
+            if (NRF24_On(f.ch)) b |= static_cast<uint8_t>(f.lo);
+            break;
+        case NRF24_F_ID: b = f.lo >= 0 && f.lo < NRF24_ADDRESS_LEN ? nrf24.link.id[f.lo] : 0; break;
+        case NRF24_F_SUM: b = static_cast<uint8_t>(NRF24_Sum(packet, f.pos) + f.lo); break;
+        case NRF24_F_XOR: b = static_cast<uint8_t>(NRF24_Xor(packet, f.pos) ^ f.lo); break;
+        default: break;
+        }
+    }
+}
+
+void NRF24_LayoutPacket(uint8_t *packet) {
+    const Nrf24Link &l = nrf24.link;
+    NRF24_Build(packet, l.packet_size, l.layout, l.layout_fields);
+}
+
 // ---- Identity and channels ----
+
+void NRF24_DefaultIdentity(Nrf24Link &link) {
+    NRF24_GenerateId(link.id, NRF24_ADDRESS_LEN);
+    memcpy(link.tx_addr, link.id, NRF24_ADDRESS_LEN);
+}
+
+void NRF24_UseProfile(Nrf24Link &l, const Nrf24Profile &p, const uint8_t *id) {
+    l.format = p.format;
+    l.bitrate = p.bitrate;
+    l.packet_size = p.packet_size;
+    l.bind_packets = p.bind_packets;
+    l.bind_period = p.bind_period;
+    l.bind_dialog = p.bind_dialog;
+    l.period = p.period;
+    l.packets_per_channel = p.packets_per_channel;
+    if (id) {
+        memcpy(l.id, id, NRF24_ADDRESS_LEN);
+        memcpy(l.tx_addr, id, NRF24_ADDRESS_LEN);
+    } else {
+        NRF24_DefaultIdentity(l);
+    }
+    l.num_channels = p.hops < NRF24_MAX_HOPS ? p.hops : NRF24_MAX_HOPS;
+    NRF24_ChannelsFromId(l.channels, l.num_channels, l.id, p.hop_lowest, p.hop_span);
+    if (p.bind_channel == NRF24_BIND_ON_HOPS) {
+        memcpy(l.bind_channels, l.channels, l.num_channels);
+        l.num_bind_channels = l.num_channels;
+    } else {
+        l.bind_channels[0] = p.bind_channel;
+        l.num_bind_channels = 1;
+    }
+    memcpy(l.bind_address, p.bind_address ? p.bind_address : l.tx_addr, NRF24_ADDRESS_LEN);
+}
+
+void NRF24_IdBytes(uint8_t *bytes, uint32_t id) {
+    for (int i = 0; i < 4; i++) bytes[i] = static_cast<uint8_t>(id >> (8 * i));
+    bytes[4] = 0;
+}
+
+uint8_t NRF24_Option(int n, uint8_t count) {
+    const int16_t v = n >= 0 && n < NUM_PROTO_OPTS ? Model.proto_opts[n] : 0;
+    return static_cast<uint8_t>(v >= 0 && v < count ? v : 0);
+}
+
+uint32_t NRF24_ChecksumId(void) {
+    if (Model.fixed_id) return Crc(&Model.fixed_id, sizeof Model.fixed_id);
+    // Only what stays put: a checksum over the whole records would change with every trim step
+    // and leave the receiver bound to an id the transmitter no longer sends.
+    uint8_t serial[12];
+    MCU_SerialNumber(serial, sizeof serial);
+    return Crc(Model.name, strnlen(Model.name, sizeof Model.name)) ^ Crc(serial, sizeof serial);
+}
 
 void NRF24_GenerateId(uint8_t *id, uint8_t count) {
     uint32_t state = NRF24_ID_SEED;

@@ -46,6 +46,31 @@ enum Nrf24Telemetry : uint8_t {
     NRF24_TELEM_ACK,     // acknowledge payloads of the data packets
 };
 
+// One field of a packet layout: what goes into packet[pos]. Fields are applied in order on a
+// zeroed packet, so checksums come last.
+enum Nrf24FieldKind : uint8_t {
+    NRF24_F_BYTE,      // channel ch scaled to lo..hi
+    NRF24_F_WORD_LE,   // channel ch scaled to lo..hi, two bytes, low byte first
+    NRF24_F_WORD_BE,   // the same, high byte first
+    NRF24_F_SIGNMAG,   // channel ch as sign and magnitude
+    NRF24_F_UNSIGNED,  // channel ch as 0 (-100 %), 128 (0), 255 (+100 %)
+    NRF24_F_CONST,     // the value lo
+    NRF24_F_FLAGS,     // bit i set for channel ch + i on, for i below lo; ORed in
+    NRF24_F_FLAG,      // lo ORed in when channel ch is on
+    NRF24_F_ID,        // byte lo of the transmitter id
+    NRF24_F_SUM,       // sum of the bytes before pos, plus lo
+    NRF24_F_XOR,       // XOR of the bytes before pos, XOR lo
+};
+struct Nrf24Field {
+    uint8_t kind;
+    uint8_t pos;
+    uint8_t ch;
+    int16_t lo, hi;
+};
+
+// Channel numbers (0-based) of the sticks in the AETRG stick order most members use.
+enum : uint8_t { NRF24_AILERON = 0, NRF24_ELEVATOR = 1, NRF24_THROTTLE = 2, NRF24_RUDDER = 3, NRF24_AUX1 = 4 };
+
 constexpr int NRF24_MAX_PACKET = 32;
 constexpr int NRF24_MAX_HOPS = 20;
 constexpr int NRF24_ADDRESS_LEN = 5;
@@ -64,6 +89,7 @@ struct Nrf24Link {
     uint8_t address_length;
     uint8_t bind_address[NRF24_ADDRESS_LEN];
     uint8_t tx_addr[NRF24_ADDRESS_LEN];  // data address
+    uint8_t id[NRF24_ADDRESS_LEN];       // transmitter id carried in packets
     uint8_t config;                      // [CONFIG] before a plain send
     uint8_t auto_ack;                    // acknowledged packets ([EN_AA], retries)
     uint8_t dynamic_payload;             // dynamic payloads and acknowledge payloads
@@ -77,6 +103,8 @@ struct Nrf24Link {
     uint8_t bind_channels[16];
     uint8_t num_bind_channels;
     uint16_t bind_period;
+    uint16_t listen_window;  // with a reply: time from a bind packet to the look at the answer (0: the
+                             // next bind packet goes out in the same call)
     uint8_t bind_calls;  // calls per bind packet (0 counts as 1)
     uint32_t bind_dialog;
 
@@ -89,10 +117,15 @@ struct Nrf24Link {
     uint16_t first_delay;
     uint8_t telemetry;
 
-    // Member hooks; only the packet builders are required.
-    uint16_t (*first)(void);                         // before binding; returns the delay to the next call
-    void (*bind_packet)(uint8_t *packet);            // bind_size bytes
-    void (*data_packet)(uint8_t *packet);            // packet_size bytes
+    // Data packet layout, used when there is no data_packet hook.
+    const Nrf24Field *layout;
+    uint8_t layout_fields;
+
+    // Member hooks, all optional.
+    uint16_t (*first)(void);               // before binding; returns the delay to the next call
+    void (*bind_packet)(uint8_t *packet);  // bind_size bytes; default NRF24_BindPacket
+    void (*data_packet)(uint8_t *packet);  // packet_size bytes; default: the layout
+    uint16_t (*period_of)(void);           // the delay after this data packet (default: period)
     bool (*reply)(const uint8_t *answer, uint8_t length);  // accepts the receiver's bind answer
     void (*to_data)(void);                           // replaces setting the data address (channels stay)
     void (*decode)(const uint8_t *answer, uint8_t length);  // telemetry
@@ -114,6 +147,32 @@ struct Nrf24Run {
     uint8_t listening;  // the chip listens for an answer
 };
 extern Nrf24Run nrf24;
+
+// What most members are described by, a row of constants: the air format, counted binding on one
+// channel (or on the data channels), the data rhythm and the hop channels taken from the id.
+constexpr uint8_t NRF24_BIND_ON_HOPS = 0xFF;
+struct Nrf24Profile {
+    uint8_t format;
+    uint8_t bitrate;
+    uint8_t packet_size;
+    uint16_t bind_packets;
+    uint16_t bind_period;
+    uint32_t bind_dialog;  // 0: as long as binding takes
+    uint8_t bind_channel;  // or NRF24_BIND_ON_HOPS
+    uint16_t period;
+    uint8_t hops;  // data channels, spread over hop_lowest .. hop_lowest + hop_span - 1 by the id
+    uint8_t hop_lowest;
+    uint8_t hop_span;
+    uint8_t packets_per_channel;
+    const uint8_t *bind_address;  // 5 bytes; null: bind at the data address
+};
+// Applies a profile: air format, the id (5 bytes; null: the generated one) as data address, the
+// channels from it, binding.
+void NRF24_UseProfile(Nrf24Link &link, const Nrf24Profile &profile, const uint8_t *id = nullptr);
+// The 5 id bytes of a 32-bit id: its bytes low first, then 0.
+void NRF24_IdBytes(uint8_t *bytes, uint32_t id);
+// Protocol option n as a list index below count (out-of-range values count as 0).
+uint8_t NRF24_Option(int n, uint8_t count);
 
 // A member: fills in the link for this start (bind: the user asked to bind; it may bind anyway),
 // and optionally answers commands before the family does (0 from it means "not answered").
@@ -155,7 +214,25 @@ void NRF24_UpdatePower(void);
 // The family's timer callback (what CLOCK_StartTimer is given unless a member has its own).
 uint16_t NRF24_Callback(void);
 
+// The family's bind packet: the transmitter id (5 bytes), the data channels as far as they fit,
+// 0xC0 in the last but one byte and the sum of the bytes before it in the last.
+void NRF24_BindPacket(uint8_t *packet);
+// Applies a layout to a zeroed packet of size bytes.
+void NRF24_Build(uint8_t *packet, uint8_t size, const Nrf24Field *fields, int count);
+// The data packet of the link's layout.
+void NRF24_LayoutPacket(uint8_t *packet);
+template <int N> void NRF24_SetLayout(Nrf24Link &link, const Nrf24Field (&fields)[N]) {
+    link.layout = fields;
+    link.layout_fields = N;
+}
+
 // ---- Identity and channels ----
+// The usual identity: id and data address from the generator.
+void NRF24_DefaultIdentity(Nrf24Link &link);
+// An id from a checksum: of the fixed id when the model has one, else of the model's name and
+// the transmitter's serial number (parts of the model and transmitter records that do not change
+// as the model is flown and edited).
+uint32_t NRF24_ChecksumId(void);
 // count bytes of the generator: a fixed start, stirred with the model's fixed id when it has one.
 void NRF24_GenerateId(uint8_t *id, uint8_t count);
 // The model's fixed id, or, without one, the generator's first four bytes as a number.

@@ -1,0 +1,222 @@
+// Every member of the nRF24L01 family on the whole firmware, from one table: binding and one data
+// packet for a model with known channel values, checked against what the member's row states
+// (air format, rate, payload size, bind count and channel, data rhythm and hop channels).
+#include <stdio.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/model.h"
+#include "mixer/inputs.h"
+#include "protocol/nrf24l01.h"
+#include "protocol/nrf24l01_family.h"
+#include "protocol/protocol.h"
+#include "support/model_builder.h"
+#include "support/nrf24.h"
+#include "support/protocol_run.h"
+
+namespace {
+
+using namespace orvane_test;
+
+constexpr int NRF = NRF24L01;
+
+enum class Air { Plain, Xn297, Xn297Unwhitened, Xn297Enhanced, Hs6200 };
+
+// Known channel values: +50 %, -25 %, +100 %, 0, then channel 5 on, 6 off, 7 on, the rest 0.
+const int8_t channel_percent[8] = {50, -25, 100, 0, 100, -100, 100, 0};
+
+struct Member {
+    const char *name;
+    uint8_t protocol;
+    std::vector<int16_t> options;
+    bool ask_to_bind;  // binding only when asked (PROTOCOL_Bind after the start)
+    Air air;
+    uint8_t address_length;
+    NrfRate bind_rate, data_rate;
+    uint8_t bind_size, data_size;  // bytes the member builds (before the emulation's framing)
+    int bind_packets;
+    uint8_t bind_channel;  // of the first bind packet; 0: the first data channel
+    uint32_t bind_gap;     // between bind packets
+    uint32_t data_gap;     // between data packets
+    int hops;              // data channels
+    int per_channel;       // data packets on each
+    // The first data packet: hex bytes; i0-i4 stand for the transmitter id's bytes, S for the sum
+    // and X for the XOR of the bytes before, * for any byte.
+    std::string data;
+    uint32_t first_delay = 500;
+    int first_packets = 0;  // packets before binding proper (not counted as bind packets)
+};
+
+void PrintTo(const Member &m, std::ostream *os) { *os << m.name; }
+
+// What one member sent, sorted into the binding and the data phase.
+struct Traffic {
+    std::vector<NrfPacket> bind, data;
+};
+
+std::vector<uint8_t> decoded(const Member &m, const NrfPacket &p, bool *ok) {
+    *ok = true;
+    switch (m.air) {
+    case Air::Xn297:
+    case Air::Xn297Unwhitened: {
+        const Xn297Packet x = DecodeXn297(p.bytes, m.address_length, m.air == Air::Xn297);
+        *ok = x.crc_ok;
+        return x.data;
+    }
+    case Air::Xn297Enhanced: {
+        const Xn297Enhanced x = DecodeXn297Enhanced(p.bytes, m.address_length, nrf24.link.crc_xor);
+        *ok = x.crc_ok;
+        return x.data;
+    }
+    case Air::Hs6200: {
+        const Hs6200Packet x = DecodeHs6200(p.bytes, m.address_length);
+        *ok = x.crc_ok;
+        return x.data;
+    }
+    default: return p.bytes;
+    }
+}
+
+// The expected bytes of a template, given the bytes actually sent (for the wildcards).
+std::string expand(const std::string &pattern, const std::vector<uint8_t> &sent) {
+    std::istringstream in(pattern);
+    std::string token;
+    std::vector<uint8_t> out;
+    while (in >> token) {
+        uint8_t b;
+        if (token.size() == 2 && token[0] == 'i') b = nrf24.link.id[token[1] - '0'];
+        else if (token == "S" || token == "X") {
+            b = 0;
+            for (uint8_t v : out) b = token == "S" ? static_cast<uint8_t>(b + v) : b ^ v;
+        } else if (token == "*") b = out.size() < sent.size() ? sent[out.size()] : 0;
+        else b = static_cast<uint8_t>(strtoul(token.c_str(), nullptr, 16));
+        out.push_back(b);
+    }
+    return Hex(out);
+}
+
+const Member members[] = {
+    {"V202", PROTOCOL_V202, {0, 1, 0}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 16, 16, 10, 0, 4000, 4000, 4, 1,
+     "FF 00 9F 3F 40 40 40 i0 i1 i2 i3 00 00 00 05 S"},
+    {"V202 250kbps JXD-506, bound when asked", PROTOCOL_V202, {1, 0, 1}, true, Air::Plain, 5, NrfRate::k250, NrfRate::k250,
+     16, 16, 10, 0, 4000, 4000, 4, 1, "FF 00 9F 3F 40 40 40 i0 i1 i2 i3 05 00 00 40 S"},
+    {"HiSky", PROTOCOL_HISKY, {0}, true, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 10, 10, 5, 81, 900, 900, 20, 1,
+     "BF 5F FF 7F FF 00 FF i0 i1 S"},
+    {"HiSky HK310", PROTOCOL_HISKY, {1}, true, Air::Plain, 5, NrfRate::k250, NrfRate::k250, 10, 10, 5, 81, 900, 900, 20, 1,
+     "D6 06 D0 07 D0 07 00 i0 i1 S"},
+    {"YD717 without acknowledges", PROTOCOL_YD717, {0, 1}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 9, 9, 20, 0x3C,
+     500, 1000, 1, 1, "FF 7F 5F BF 40 40 40 05 S"},
+    {"YD717 XinXun", PROTOCOL_YD717, {2, 1}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 8, 8, 20, 0x3C, 500, 1000, 1,
+     1, "FF 7F 5F BF 40 40 05 S"},
+    {"SymaX", PROTOCOL_SYMAX, {0}, false, Air::Plain, 5, NrfRate::k250, NrfRate::k250, 10, 10, 5, 0x4B, 4000, 4000, 4, 2,
+     "FF 9F 00 3F 40 E7 00 0F 00 *", 500, 1},
+    {"H377", PROTOCOL_H377, {}, true, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 10, 10, 5, 81, 900, 900, 20, 1,
+     "BF 5F FF 7F FF 00 i0 i1 i2 X"},
+    {"KN", PROTOCOL_KN, {1, 0, 0, 0}, false, Air::Plain, 5, NrfRate::M2, NrfRate::M2, 16, 16, 20, 0, 1000, 1500, 4, 1,
+     "02 FF 01 7F 03 FF 01 FF 40 40 40 05 00 i0 i1 S"},
+    {"KN Feilun 1Mbps DynTrim", PROTOCOL_KN, {1, 1, 1, 1}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 16, 16, 20, 0,
+     1000, 1000, 4, 1, "02 FF 01 7F 03 FF 01 FF 38 60 40 05 01 i0 i1 S"},
+    {"ESky150", PROTOCOL_ESKY150, {1}, false, Air::Plain, 4, NrfRate::M2, NrfRate::M2, 15, 15, 5, 2, 2000, 4800, 2, 1,
+     "06 D6 05 5F 07 D0 05 DC 07 D0 03 E8 07 D0 S"},
+    {"ESky, bound from the start", PROTOCOL_ESKY, {}, false, Air::Plain, 4, NrfRate::M1, NrfRate::M1, 13, 13, 0, 2, 3333,
+     3333, 2, 1, "06 D6 05 5F 07 D0 05 DC 07 D0 03 E8 S", 50000},
+    {"BlueFly", PROTOCOL_BLUEFLY, {}, true, Air::Plain, 5, NrfRate::k250, NrfRate::k250, 12, 12, 5, 81, 700, 700, 15, 1,
+     "BF 5F FF 7F FF 00 i0 i1 i2 i3 00 S"},
+};
+
+class Nrf24Family : public ::testing::TestWithParam<Member> {
+protected:
+    // Boots with the member's model, binds and sends a few data packets.
+    Traffic run(const Member &m) {
+        sim = BootWithModel(card.path(), [&](Sim &) {
+            FitNrf24Module();
+            CONFIG_ClearModelMixing();
+            Model.protocol = m.protocol;
+            Model.num_channels = 16;
+            Model.fixed_id = 0x1234;
+            Model.tx_power = TXPOWER_150mW;
+            for (size_t i = 0; i < m.options.size(); i++) Model.proto_opts[i] = m.options[i];
+            for (unsigned ch = 0; ch < 8; ch++)
+                SetChannel(ch, {MixerSpec{INP_AILERON, 0, MUX_REPLACE, channel_percent[ch], 0, 0, CURVE_FIXED}});
+        });
+        Model.num_channels = static_cast<uint8_t>(PROTOCOL_NumChannels());
+        if (m.ask_to_bind) PROTOCOL_Bind();
+        Traffic r;
+        sim->radio().on_frame_end = [&](const BusFrame &f) {
+            if (f.module == NRF && f.bytes[0] == NRF24L01_A0_TX_PAYLOAD) binding.push_back(PROTOCOL_Binding() != 0);
+        };
+        const size_t from = sim->bus().size();
+        const uint32_t data_packets = m.hops * m.per_channel * 2 + 1;
+        sim->wait(m.first_delay + (m.bind_packets + 2) * m.bind_gap + data_packets * m.data_gap);
+        sim->radio().on_frame_end = nullptr;
+        const std::vector<NrfPacket> all = NrfPackets(sim->bus(), from);
+        for (size_t i = 0; i < all.size() && i < binding.size(); i++) {
+            if (static_cast<int>(i) < m.first_packets) continue;
+            (binding[i] ? r.bind : r.data).push_back(all[i]);
+        }
+        return r;
+    }
+
+    Card card;
+    std::unique_ptr<Sim> sim;
+    std::vector<bool> binding;
+};
+
+TEST_P(Nrf24Family, BindingAndData) {
+    const Member &m = GetParam();
+    const Traffic r = run(m);
+
+    ASSERT_EQ(static_cast<int>(r.bind.size()), m.bind_packets) << "bind packets";
+    ASSERT_FALSE(r.data.empty());
+    if (!r.bind.empty()) {
+        EXPECT_EQ(r.bind[0].channel, m.bind_channel ? m.bind_channel : r.data[0].channel);
+        EXPECT_STREQ(RateName(r.bind.back().rate), RateName(m.bind_rate));
+    }
+    for (size_t i = 0; i < r.bind.size(); i++) {
+        bool ok;
+        EXPECT_EQ(decoded(m, r.bind[i], &ok).size(), m.bind_size) << "bind packet " << i;
+        EXPECT_TRUE(ok) << "bind packet " << i;
+        if (i) {
+            EXPECT_EQ(r.bind[i].time - r.bind[i - 1].time, m.bind_gap) << "bind packet " << i;
+        }
+    }
+    EXPECT_FALSE(proto_state & PROTO_STATE_BINDING) << "binding is over";
+
+    const size_t expected_data = static_cast<size_t>(m.hops * m.per_channel * 2);
+    ASSERT_GE(r.data.size(), expected_data);
+    std::set<uint8_t> channels;
+    for (size_t i = 0; i < expected_data; i++) {
+        const NrfPacket &p = r.data[i];
+        bool ok;
+        EXPECT_EQ(decoded(m, p, &ok).size(), m.data_size) << "data packet " << i;
+        EXPECT_TRUE(ok) << "data packet " << i;
+        EXPECT_STREQ(RateName(p.rate), RateName(m.data_rate)) << "data packet " << i;
+        if (i) {
+            EXPECT_EQ(p.time - r.data[i - 1].time, m.data_gap) << "data packet " << i;
+        }
+        if (i % m.per_channel) {
+            EXPECT_EQ(p.channel, r.data[i - 1].channel) << "data packet " << i;
+        }
+        channels.insert(p.channel);
+    }
+    EXPECT_EQ(static_cast<int>(channels.size()), m.hops) << "hop channels";
+
+    bool ok;
+    const std::vector<uint8_t> first = decoded(m, r.data[0], &ok);
+    EXPECT_EQ(Hex(first), expand(m.data, first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, Nrf24Family, ::testing::ValuesIn(members), [](const ::testing::TestParamInfo<Member> &info) {
+    std::string name;
+    for (const char *c = info.param.name; *c; c++) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+});
+
+}  // namespace
