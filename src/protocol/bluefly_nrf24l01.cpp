@@ -24,16 +24,14 @@ constexpr Nrf24Field layout[] = {
     {NRF24_F_ID, 9, 0, 3, 0},     {NRF24_F_SUM, 11, 0, 0, 0},
 };
 
-void configure(Nrf24Link &l, bool bind) {
-    NRF24_UseProfile(l, profile);
+void configure(Nrf24Link &l, bool) {
     NRF24_ChannelRow(l.channels, HOPS, static_cast<uint8_t>(FIRST_HOP + l.id[0] % FIRST_HOP_SPAN), HOP_SPACING);
-    l.bind = bind || !Model.fixed_id;
+    if (!Model.fixed_id) l.bind = 1;
     l.bind_calls = CYCLE;
     l.data_calls = CYCLE;
-    NRF24_SetLayout(l, layout);
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = NRF24_Member(profile, layout, NRF24_BINDS_WHEN_ASKED, configure);
 }  // namespace
 
 uintptr_t BlueFly_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

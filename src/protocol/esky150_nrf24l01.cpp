@@ -22,14 +22,12 @@ constexpr Nrf24Field layout[] = {
     {NRF24_F_WORD_BE, 12, 6, 1000, 2000}, {NRF24_F_SUM, 14, 0, 0, 0},
 };
 
-void configure(Nrf24Link &l, bool bind) {
-    NRF24_UseProfile(l, profile);
+void configure(Nrf24Link &l, bool) {
     l.address_length = ADDRESS_LENGTH;
-    l.bind = bind || Model.proto_opts[0] == 1;
-    NRF24_SetLayout(l, layout);
+    if (Model.proto_opts[0] == 1) l.bind = 1;
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = NRF24_Member(profile, layout, NRF24_BINDS_WHEN_ASKED, configure);
 }  // namespace
 
 uintptr_t ESKY150_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -26,17 +26,16 @@ constexpr Nrf24Field layout[] = {
     {NRF24_F_SUM, 12, 0, 0, 0},
 };
 
-void configure(Nrf24Link &l, bool bind) {
+void configure(Nrf24Link &l, bool) {
     uint8_t id[5];
     NRF24_IdBytes(id, Model.fixed_id ? (Model.fixed_id * 65537u) ^ ID_XOR : NRF24_ChecksumId());
     NRF24_UseProfile(l, profile, id);
     l.address_length = ADDRESS_LENGTH;
     l.first_delay = FIRST_DELAY;
-    l.bind = bind;
     NRF24_SetLayout(l, layout);
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = {nullptr, nullptr, 0, NRF24_BINDS_WHEN_ASKED, configure, nullptr};
 }  // namespace
 
 uintptr_t ESKY_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -24,16 +24,14 @@ constexpr Nrf24Field layout[] = {
     {NRF24_F_XOR, 9, 0, 0, 0},
 };
 
-void configure(Nrf24Link &l, bool bind) {
-    NRF24_UseProfile(l, profile);
+void configure(Nrf24Link &l, bool) {
     const uint32_t id = Model.fixed_id;
-    l.bind = bind || !id || (id >= FIRST_FACTORY_ID && id <= LAST_FACTORY_ID);
+    if (!id || (id >= FIRST_FACTORY_ID && id <= LAST_FACTORY_ID)) l.bind = 1;
     l.bind_calls = CYCLE;
     l.data_calls = CYCLE;
-    NRF24_SetLayout(l, layout);
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = NRF24_Member(profile, layout, NRF24_BINDS_WHEN_ASKED, configure);
 }  // namespace
 
 uintptr_t H377_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -51,21 +51,18 @@ void hk310_packet(uint8_t *p) {
     p[9] = NRF24_Sum(p, 9);
 }
 
-void configure(Nrf24Link &l, bool bind) {
-    NRF24_UseProfile(l, profile);
-    l.bind = bind || !Model.fixed_id;
+void configure(Nrf24Link &l, bool) {
+    if (!Model.fixed_id) l.bind = 1;
     l.bind_calls = CYCLE;
     l.data_calls = CYCLE;
     if (NRF24_Option(0, 2) == FORMAT_HK310) {
         l.bitrate = NRF24L01_BR_250K;
         NRF24_SetLayout(l, layout_hk310);
         l.data_packet = hk310_packet;
-    } else {
-        NRF24_SetLayout(l, layout_default);
     }
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = NRF24_Member(profile, layout_default, NRF24_BINDS_WHEN_ASKED, configure);
 }  // namespace
 
 uintptr_t HiSky_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -34,10 +34,11 @@ constexpr Nrf24Field layout[] = {
     {NRF24_F_ID, 13, 0, 0, 0},
     {NRF24_F_ID, 14, 0, 1, 0},
 };
+constexpr uint8_t TRIMS = 8;  // first trim byte
 constexpr Nrf24Field dyn_trims[] = {
-    {NRF24_F_BYTE, 8, AILERON, 0x20, 0x60},
-    {NRF24_F_BYTE, 9, ELEVATOR, 0x20, 0x60},
-    {NRF24_F_BYTE, 10, RUDDER, 0x20, 0x60},
+    {NRF24_F_BYTE, 0, AILERON, 0x20, 0x60},
+    {NRF24_F_BYTE, 1, ELEVATOR, 0x20, 0x60},
+    {NRF24_F_BYTE, 2, RUDDER, 0x20, 0x60},
 };
 
 struct Kn {
@@ -48,27 +49,21 @@ Kn kn;
 
 void data_packet(uint8_t *p) {
     NRF24_LayoutPacket(p);
-    if (kn.dyn_trim) {
-        uint8_t trims[16];
-        NRF24_Build(trims, sizeof trims, dyn_trims, 3);
-        for (int i = 8; i <= 10; i++) p[i] = trims[i];
-    }
+    if (kn.dyn_trim) NRF24_Build(p + TRIMS, 3, dyn_trims, 3);
     p[12] = kn.format;
     p[15] = NRF24_Sum(p, 15);
 }
 
-void configure(Nrf24Link &l, bool bind) {
-    NRF24_UseProfile(l, profile);
+void configure(Nrf24Link &l, bool) {
     kn.format = NRF24_Option(2, 2);
     kn.dyn_trim = Model.proto_opts[3] == 1;
     if (Model.proto_opts[1] == 1) l.bitrate = NRF24L01_BR_1M;
     l.period = period_of_format[kn.format];
-    l.bind = bind || Model.proto_opts[0] == 1;
-    NRF24_SetLayout(l, layout);
+    if (Model.proto_opts[0] == 1) l.bind = 1;
     l.data_packet = data_packet;
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = NRF24_Member(profile, layout, NRF24_BINDS_WHEN_ASKED, configure);
 }  // namespace
 
 uintptr_t KN_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -50,7 +50,11 @@ void start(const Nrf24Member &member, bool bind) {
     l.address_length = NRF24_ADDRESS_LEN;
     l.first_delay = NRF24_FIRST_DELAY;
     l.bind_bitrate = UNSET;
-    member.configure(l, bind);
+    if (member.profile) NRF24_UseProfile(l, *member.profile);
+    l.layout = member.layout;
+    l.layout_fields = member.layout_fields;
+    l.bind = bind || member.bind_rule == NRF24_BINDS_ALWAYS;
+    if (member.configure) member.configure(l, bind);
     if (l.bind_bitrate == UNSET) l.bind_bitrate = l.bitrate;
     if (!l.bind_size) l.bind_size = l.packet_size;
     if (!l.reply_size) l.reply_size = l.packet_size;
@@ -326,10 +330,7 @@ void NRF24_Build(uint8_t *packet, uint8_t size, const Nrf24Field *fields, int co
         case NRF24_F_SIGNMAG: b = NRF24_SignMagnitude(f.ch); break;
         case NRF24_F_UNSIGNED: b = NRF24_Unsigned(f.ch); break;
         case NRF24_F_CONST: b = static_cast<uint8_t>(f.lo); break;
-        case NRF24_F_FLAGS:
-            for (int k = 0; k < f.lo && k < 8; k++)
-                if (NRF24_On(f.ch + k)) b |= static_cast<uint8_t>(1 << k);
-            break;
+        case NRF24_F_FLAGS: b |= NRF24_Switches(f.ch, f.lo); break;
         case NRF24_F_FLAG:
             if (NRF24_On(f.ch)) b |= static_cast<uint8_t>(f.lo);
             break;
@@ -451,6 +452,13 @@ uint8_t NRF24_Unsigned(int ch) {
 }
 
 bool NRF24_On(int ch) { return ch < Model.num_channels && NRF24_Channel(ch) > 0; }
+
+uint8_t NRF24_Switches(int first, int count) {
+    uint8_t bits = 0;
+    for (int k = 0; k < count && k < 8; k++)
+        if (NRF24_On(first + k)) bits |= static_cast<uint8_t>(1 << k);
+    return bits;
+}
 
 uint8_t NRF24_Flags(int first, const uint8_t *bits, int count) {
     uint8_t flags = 0;

@@ -174,12 +174,24 @@ void NRF24_IdBytes(uint8_t *bytes, uint32_t id);
 // Protocol option n as a list index below count (out-of-range values count as 0).
 uint8_t NRF24_Option(int n, uint8_t count);
 
-// A member: fills in the link for this start (bind: the user asked to bind; it may bind anyway),
-// and optionally answers commands before the family does (0 from it means "not answered").
+// A member: its profile and data layout (either may be null), whether it binds on every start or
+// only when asked, then its configure hook, which may change any of it for the model's options
+// (bind: the user asked to bind), and a hook that answers commands before the family does (0 from
+// it means "not answered").
+enum Nrf24BindRule : uint8_t { NRF24_BINDS_ALWAYS, NRF24_BINDS_WHEN_ASKED };
 struct Nrf24Member {
+    const Nrf24Profile *profile;
+    const Nrf24Field *layout;
+    uint8_t layout_fields;
+    uint8_t bind_rule;
     void (*configure)(Nrf24Link &link, bool bind);
     uintptr_t (*command)(ProtoCmds cmd);
 };
+template <int N>
+constexpr Nrf24Member NRF24_Member(const Nrf24Profile &profile, const Nrf24Field (&layout)[N], uint8_t bind_rule,
+                                   void (*configure)(Nrf24Link &, bool) = nullptr) {
+    return {&profile, layout, N, bind_rule, configure, nullptr};
+}
 
 // The command function of every member: init and bind start the member, deinit and reset stop the
 // timer and reset the chip (where the protocol table says the protocol answers them); the queries
@@ -253,6 +265,8 @@ uint8_t NRF24_SignMagnitude(int ch);
 uint8_t NRF24_Unsigned(int ch);
 // Whether channel ch is above 0 (a switch channel that is "on"); false beyond the model's count.
 bool NRF24_On(int ch);
+// Bit k set for each channel first + k that is on, for k below count (at most 8).
+uint8_t NRF24_Switches(int first, int count);
 // A flag byte: bit[i] set for each channel first + i that is on, for count entries of bits.
 uint8_t NRF24_Flags(int first, const uint8_t *bits, int count);
 

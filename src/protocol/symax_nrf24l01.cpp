@@ -154,7 +154,6 @@ void configure(Nrf24Link &l, bool) {
     l.config = 0x2E;
     l.bitrate = symax.x5c ? NRF24L01_BR_1M : NRF24L01_BR_250K;
     l.packet_size = symax.x5c ? X5C_SIZE : STD_SIZE;
-    l.bind = 1;
     l.bind_packets = BIND_PACKETS;
     l.bind_period = PERIOD;
     l.bind_dialog = BIND_DIALOG;
@@ -185,7 +184,7 @@ void configure(Nrf24Link &l, bool) {
     l.first = send_first_packet;
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = {nullptr, nullptr, 0, NRF24_BINDS_ALWAYS, configure, nullptr};
 }  // namespace
 
 uintptr_t SYMAX_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

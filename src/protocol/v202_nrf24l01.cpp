@@ -41,15 +41,13 @@ void jxd506_packet(uint8_t *p) {
     p[15] = NRF24_Sum(p, 15);
 }
 
-void configure(Nrf24Link &l, bool bind) {
-    NRF24_UseProfile(l, profile);
+void configure(Nrf24Link &l, bool) {
     if (Model.proto_opts[2] == 1) l.bitrate = NRF24L01_BR_250K;
-    l.bind = bind || Model.proto_opts[1] == 1;
-    NRF24_SetLayout(l, layout);
+    if (Model.proto_opts[1] == 1) l.bind = 1;
     if (NRF24_Option(0, 2) == FORMAT_JXD506) l.data_packet = jxd506_packet;
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = NRF24_Member(profile, layout, NRF24_BINDS_WHEN_ASKED, configure);
 }  // namespace
 
 uintptr_t V202_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -50,10 +50,8 @@ void data_packet(uint8_t *p) {
 }
 
 void configure(Nrf24Link &l, bool) {
-    NRF24_UseProfile(l, profile);
     format = NRF24_Option(0, FORMATS);
     l.packet_size = formats[format].size;
-    l.bind = 1;
     const bool acks = NRF24_Option(1, 2) == 0;
     l.auto_ack = acks;
     l.bind_end = acks ? NRF24_BIND_ACK : NRF24_BIND_COUNT;
@@ -64,7 +62,7 @@ void configure(Nrf24Link &l, bool) {
     l.data_packet = data_packet;
 }
 
-constexpr Nrf24Member member = {configure, nullptr};
+constexpr Nrf24Member member = {&profile, nullptr, 0, NRF24_BINDS_ALWAYS, configure, nullptr};
 }  // namespace
 
 uintptr_t YD717_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -52,6 +52,11 @@ struct Member {
     std::string data;
     uint32_t first_delay = 500;
     int first_packets = 0;  // packets before binding proper (not counted as bind packets)
+    int repeats = 1;        // each packet goes out this many times in a row
+    // The receiver's part, set up once the member has started.
+    std::function<void(Sim &)> answers = nullptr;
+    // Undoes a member's own enciphering of its data.
+    std::function<std::vector<uint8_t>(std::vector<uint8_t>)> decipher = nullptr;
 };
 
 void PrintTo(const Member &m, std::ostream *os) { *os << m.name; }
@@ -84,7 +89,8 @@ std::vector<uint8_t> decoded(const Member &m, const NrfPacket &p, bool *ok) {
     }
 }
 
-// The expected bytes of a template, given the bytes actually sent (for the wildcards).
+// The expected bytes of a template, given the bytes actually sent (for the wildcards). CRC stands
+// for two bytes, a CRC-16 from 0xFFFF of the bytes before, high byte first.
 std::string expand(const std::string &pattern, const std::vector<uint8_t> &sent) {
     std::istringstream in(pattern);
     std::string token;
@@ -95,6 +101,11 @@ std::string expand(const std::string &pattern, const std::vector<uint8_t> &sent)
         else if (token == "S" || token == "X") {
             b = 0;
             for (uint8_t v : out) b = token == "S" ? static_cast<uint8_t>(b + v) : b ^ v;
+        } else if (token == "CRC") {
+            uint16_t crc = 0xFFFF;
+            for (uint8_t v : out) crc = crc16_update(crc, v, 8);
+            out.push_back(static_cast<uint8_t>(crc >> 8));
+            b = static_cast<uint8_t>(crc);
         } else if (token == "*") b = out.size() < sent.size() ? sent[out.size()] : 0;
         else b = static_cast<uint8_t>(strtoul(token.c_str(), nullptr, 16));
         out.push_back(b);
@@ -129,6 +140,62 @@ const Member members[] = {
      3333, 2, 1, "06 D6 05 5F 07 D0 05 DC 07 D0 03 E8 S", 50000},
     {"BlueFly", PROTOCOL_BLUEFLY, {}, true, Air::Plain, 5, NrfRate::k250, NrfRate::k250, 12, 12, 5, 81, 700, 700, 15, 1,
      "BF 5F FF 7F FF 00 i0 i1 i2 i3 00 S"},
+    {"CX10 Green", PROTOCOL_CX10, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 15, 15, 4, 2, 1316, 1316, 4, 1,
+     "55 i0 i1 i2 i3 D6 06 5F 05 D0 07 DC 05 12 00"},
+    {"CX10 Blue-A, bound by the receiver's answer", PROTOCOL_CX10, {1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 19,
+     19, 1, 2, 6000, 6000, 4, 1, "55 i0 i1 i2 i3 A1 B2 C3 D4 D6 06 5F 05 D0 07 DC 05 12 00", 500, 0, 1,
+     [](Sim &s) {
+         std::vector<uint8_t> a = {0xAA, nrf24.link.id[0], nrf24.link.id[1], nrf24.link.id[2], nrf24.link.id[3], 0xA1, 0xB2, 0xC3, 0xD4};
+         a.resize(19);
+         s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Xn297Air(a, 5));
+     }},
+    {"CG023", PROTOCOL_CG023, {0, 0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 15, 15, 20, 45, 8200, 8200, 1, 1,
+     "55 i0 i1 00 00 FF 00 9F 3F 40 40 40 05 00 S"},
+    {"CG023 YD-829 Dyn Trims", PROTOCOL_CG023, {1, 1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 15, 15, 20, 45, 4100,
+     4100, 1, 1, "55 i0 i1 00 00 FF 00 9F 3F 40 38 50 05 01 S"},
+    {"HonTai", PROTOCOL_HONTAI, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 12, 12, 20, 5, 150, 150, 3, 1,
+     "05 FF BF 5F 7F 20 20 20 00 i0 CRC"},
+    {"HonTai JJRCX1", PROTOCOL_HONTAI, {1}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 12, 12, 20, 5, 150, 150, 3, 1,
+     "05 FF BF 5F 7F 20 20 20 00 i0 CRC"},
+    {"HonTai FQ777-951", PROTOCOL_HONTAI, {2}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 10, 10, 20, 5, 150, 150, 3, 1,
+     "05 FF BF 5F 7F 20 00 i0 CRC"},
+    {"H8-3D", PROTOCOL_H8_3D, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 20, 20, 10, 0, 1800, 1800, 4, 1,
+     "13 i0 i1 i2 i3 00 00 00 00 FF 00 9F 3F 20 20 20 05 00 00 S"},
+    {"H8-3D H20H", PROTOCOL_H8_3D, {1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 20, 20, 10, 0, 9340, 9340, 4, 1,
+     "13 i0 i1 i2 i3 00 00 00 00 FF 00 9F 3F 20 20 20 05 01 00 S"},
+    {"MJXq", PROTOCOL_MJXQ, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 16, 16, 20, 0x36, 150, 150, 4, 2,
+     "FF 00 9F 3F 40 40 40 i0 i1 05 00 00 00 00 00 S"},
+    {"MJXq E010", PROTOCOL_MJXQ, {5}, false, Air::Xn297, 5, NrfRate::k250, NrfRate::k250, 16, 16, 20, 0x36, 150, 150, 4, 2,
+     "FF 00 9F 3F 40 40 40 i0 i1 05 00 00 00 00 05 S"},
+    {"MT99XX", PROTOCOL_MT99XX, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 9, 9, 20, 0x32, 3125, 3125, 4, 1,
+     "FF 7F 5F BF 20 05 00 i0 S"},
+    {"MT99XX LS114", PROTOCOL_MT99XX, {3}, false, Air::Xn297, 5, NrfRate::k250, NrfRate::k250, 9, 9, 20, 0x32, 2460, 2460, 4,
+     1, "FF 7F 5F BF 20 05 03 i0 S"},
+    {"FQ777", PROTOCOL_FQ777, {0}, false, Air::Plain, 5, NrfRate::k250, NrfRate::k250, 8, 8, 20, 0x4D, 2000, 2000, 4, 1,
+     "FF DF F5 FE FF 05 i0 S", 500, 0, 1, nullptr,
+     [](std::vector<uint8_t> p) {
+         const uint8_t table[8] = {0x4E, 0x13, 0xA9, 0x6C, 0xD5, 0x27, 0x8B, 0xF0};
+         for (size_t i = 0; i < p.size() && i < 8; i++) p[i] ^= table[i];
+         return p;
+     }},
+    {"Q303", PROTOCOL_Q303, {0}, false, Air::Xn297Unwhitened, 5, NrfRate::k250, NrfRate::k250, 10, 10, 4, 2, 1500, 1500, 4,
+     1, "FF 7F 5F BF 80 80 80 05 00 S"},
+    {"Q303 CX35", PROTOCOL_Q303, {1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 11, 11, 4, 2, 3000, 3000, 16, 1,
+     "FF 7F 5F BF 80 80 80 05 00 01 S"},
+    {"DM002", PROTOCOL_DM002, {}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 12, 12, 20, 39, 6100, 6100, 4, 1,
+     "55 FF 7F 5F BF 40 40 40 05 00 i0 S"},
+    {"E012", PROTOCOL_E012, {}, false, Air::Hs6200, 5, NrfRate::M1, NrfRate::M1, 15, 15, 4, 60, 4525, 4525, 4, 1,
+     "A5 i0 i1 FF 7F 5F BF 80 80 80 05 00 00 00 S", 500, 0, 2},
+    {"E015", PROTOCOL_E015, {}, false, Air::Hs6200, 5, NrfRate::M1, NrfRate::M1, 9, 10, 4, 45, 4500, 4500, 1, 1,
+     "FF 7F 5F BF 05 00 i0 i1 00 S"},
+    {"V911S, bound when asked", PROTOCOL_V911S, {}, true, Air::Xn297, 5, NrfRate::k250, NrfRate::k250, 16, 16, 20, 0, 300,
+     100, 4, 1, "00 i0 i1 i2 i3 i4 FF 03 FF 02 7F 01 FF 01 01 S", 100},
+    {"GD00X", PROTOCOL_GD00X, {}, false, Air::Xn297, 5, NrfRate::k250, NrfRate::k250, 15, 15, 20, 0x2C, 100, 100, 4, 1,
+     "i0 i1 i2 i3 D6 06 5F 05 D0 07 DC 05 01 00 S"},
+    {"E016H", PROTOCOL_E016H, {}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 10, 10, 4, 80, 4080, 4080, 4, 1,
+     "05 FF BF 5F 7F i0 i1 80 00 S"},
+    {"V761", PROTOCOL_V761, {}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 8, 8, 4, 0, 15730, 7060, 3, 1,
+     "FF 7F 5F BF 01 i0 i1 S"},
 };
 
 class Nrf24Family : public ::testing::TestWithParam<Member> {
@@ -148,17 +215,25 @@ protected:
         });
         Model.num_channels = static_cast<uint8_t>(PROTOCOL_NumChannels());
         if (m.ask_to_bind) PROTOCOL_Bind();
+        if (m.answers) m.answers(*sim);
         Traffic r;
         sim->radio().on_frame_end = [&](const BusFrame &f) {
             if (f.module == NRF && f.bytes[0] == NRF24L01_A0_TX_PAYLOAD) binding.push_back(PROTOCOL_Binding() != 0);
         };
         const size_t from = sim->bus().size();
         const uint32_t data_packets = m.hops * m.per_channel * 2 + 1;
-        sim->wait(m.first_delay + (m.bind_packets + 2) * m.bind_gap + data_packets * m.data_gap);
+        sim->wait(m.first_delay + (m.bind_packets + 2) * m.bind_gap + data_packets * m.data_gap * m.repeats);
         sim->radio().on_frame_end = nullptr;
         const std::vector<NrfPacket> all = NrfPackets(sim->bus(), from);
         for (size_t i = 0; i < all.size() && i < binding.size(); i++) {
             if (static_cast<int>(i) < m.first_packets) continue;
+            // Repeats go out at once with the same data; one of each is looked at.
+            if (i % m.repeats) {
+                bool ok;
+                EXPECT_EQ(Hex(decoded(m, all[i], &ok)), Hex(decoded(m, all[i - 1], &ok)));
+                EXPECT_EQ(all[i].time, all[i - 1].time);
+                continue;
+            }
             (binding[i] ? r.bind : r.data).push_back(all[i]);
         }
         return r;
@@ -209,7 +284,8 @@ TEST_P(Nrf24Family, BindingAndData) {
     EXPECT_EQ(static_cast<int>(channels.size()), m.hops) << "hop channels";
 
     bool ok;
-    const std::vector<uint8_t> first = decoded(m, r.data[0], &ok);
+    std::vector<uint8_t> first = decoded(m, r.data[0], &ok);
+    if (m.decipher) first = m.decipher(first);
     EXPECT_EQ(Hex(first), expand(m.data, first));
 }
 

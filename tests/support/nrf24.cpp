@@ -86,6 +86,16 @@ Xn297Packet DecodeXn297(const std::vector<uint8_t> &payload, int address_length,
     return p;
 }
 
+std::vector<uint8_t> Xn297Air(const std::vector<uint8_t> &data, int address_length) {
+    const std::vector<uint8_t> ks = xn297_keystream();
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < data.size(); i++) {
+        const size_t k = address_length + i;
+        out.push_back(static_cast<uint8_t>(bit_reverse(data[i]) ^ (k < ks.size() ? ks[k] : 0)));
+    }
+    return out;
+}
+
 Xn297Enhanced DecodeXn297Enhanced(const std::vector<uint8_t> &payload, int address_length, uint16_t crc_xor) {
     Xn297Enhanced p;
     const std::vector<uint8_t> a = air(payload, address_length);
@@ -121,8 +131,9 @@ Hs6200Packet DecodeHs6200(const std::vector<uint8_t> &payload, int address_lengt
     if (length > 15 || control + length + 4 != static_cast<int>(payload.size())) return p;
     for (int k = 0; k < length; k++)
         p.data.push_back(static_cast<uint8_t>((payload[control + 1 + k] << 1 | payload[control + 2 + k] >> 7) ^ hs6200_whitening[k]));
+    // The CRC starts over the address as sent, last address byte first.
     uint16_t crc = 0xFFFF;
-    for (int i = address_length - 1; i >= 0; i--) crc = crc16_update(crc, payload[i], 8);
+    for (int i = 0; i < address_length; i++) crc = crc16_update(crc, payload[i], 8);
     for (int i = control; i <= control + length; i++) crc = crc16_update(crc, payload[i], 8);
     const int last = control + 1 + length;
     crc = crc16_update(crc, payload[last] & 0x80, 1);

@@ -47,6 +47,10 @@ struct Xn297Packet {
 };
 Xn297Packet DecodeXn297(const std::vector<uint8_t> &payload, int address_length, bool whitened = true);
 
+// What the chip hands over for an XN297 packet with this data (after an address of address_length
+// bytes, whitened): the bytes XN297_ReadPayload reads.
+std::vector<uint8_t> Xn297Air(const std::vector<uint8_t> &data, int address_length);
+
 // An HS6200 packet: address, packet id, data and whether the CRC holds.
 struct Hs6200Packet {
     bool crc_ok = false;
