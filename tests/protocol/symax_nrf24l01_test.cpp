@@ -1,5 +1,6 @@
 // SymaX on the whole firmware: the chip set-up, the first packet, binding, the data channels from
 // the address, the stick bytes and flags of both formats, and the commands.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,9 +74,15 @@ TEST_F(SymaX, ChipSetUpFirstPacketAndBinding) {
         Model.tx_power = TXPOWER_10mW;
         s.radio().clear();
     });
-    const std::vector<std::string> setup = Hex(sim->radio().between(0, 1000000, NRF));
+    // Module detection and the protocol manager's deinit before the start reset the chip (ending in
+    // idle mode); the set-up follows.
+    const std::vector<std::string> all = Hex(sim->radio().between(0, 1000000, NRF));
+    const auto reset_end = std::find(all.rbegin(), all.rend(), "20 08");
+    ASSERT_NE(reset_end, all.rend());
+    const std::vector<std::string> reset(reset_end.base() - 5, reset_end.base());
+    EXPECT_EQ(reset, (std::vector<std::string>{"E1", "E2", "FF", "07 FF", "20 08"}));
+    const std::vector<std::string> setup(reset_end.base(), all.end());
     const std::vector<std::string> expected = {
-        "E1", "E2", "FF", "07 FF", "20 08",  // the chip reset of the protocol manager's deinit before the start
         "27 70", "20 0E", "07 FF", "20 0C", "21 00", "22 3F", "23 03", "24 FF", "25 08",
         "26 27",  // 250 kbps
         "26 23",  // power index 4: level 1
