@@ -27,6 +27,8 @@ using namespace orvane_test;
 
 constexpr int NRF = NRF24L01;
 
+constexpr uint8_t ON_HOPS = 0xFF;
+
 enum class Air { Plain, Xn297, Xn297Unwhitened, Xn297Enhanced, Hs6200 };
 
 // Known channel values: +50 %, -25 %, +100 %, 0, then channel 5 on, 6 off, 7 on, the rest 0.
@@ -42,7 +44,7 @@ struct Member {
     NrfRate bind_rate, data_rate;
     uint8_t bind_size, data_size;  // bytes the member builds (before the emulation's framing)
     int bind_packets;
-    uint8_t bind_channel;  // of the first bind packet; 0: the first data channel
+    uint8_t bind_channel;  // of the first bind packet, or ON_HOPS: the first data channel
     uint32_t bind_gap;     // between bind packets
     uint32_t data_gap;     // between data packets
     int hops;              // data channels
@@ -57,7 +59,38 @@ struct Member {
     std::function<void(Sim &)> answers = nullptr;
     // Undoes a member's own enciphering of its data.
     std::function<std::vector<uint8_t>(std::vector<uint8_t>)> decipher = nullptr;
+    uint32_t data_gap_alt = 0;    // gaps alternate: data_gap after the first packet, this after the second
+    uint32_t first_data_gap = 0;  // the first gap, when it differs
 };
+
+// NCC1701's packets: 14 bytes XORed with its table, a CRC-16 from 0x3E1A of them.
+const uint8_t ncc_cipher[14] = {0x3B, 0xC1, 0x5E, 0x92, 0x07, 0xA4, 0x6D, 0xF8, 0x21, 0x9C, 0x45, 0xE3, 0x70, 0x1F};
+std::vector<uint8_t> ncc_seal(std::vector<uint8_t> body) {
+    body.resize(14);
+    uint16_t crc = 0x3E1A;
+    for (int i = 0; i < 14; i++) crc = crc16_update(crc, body[i] ^= ncc_cipher[i], 8);
+    body.push_back(static_cast<uint8_t>(crc >> 8));
+    body.push_back(static_cast<uint8_t>(crc));
+    return body;
+}
+std::vector<uint8_t> ncc_open(std::vector<uint8_t> p) {
+    for (size_t i = 0; i < 14 && i < p.size(); i++) p[i] ^= ncc_cipher[i];
+    return p;
+}
+
+// An answer of the given bytes with the sum of them all appended, padded to size first.
+std::vector<uint8_t> summed(std::vector<uint8_t> a, size_t size) {
+    a.resize(size - 1);
+    uint8_t sum = 0;
+    for (uint8_t b : a) sum = static_cast<uint8_t>(sum + b);
+    a.push_back(sum);
+    return a;
+}
+std::vector<uint8_t> id_bytes(int n) { return std::vector<uint8_t>(nrf24.link.id, nrf24.link.id + n); }
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 void PrintTo(const Member &m, std::ostream *os) { *os << m.name; }
 
@@ -114,10 +147,10 @@ std::string expand(const std::string &pattern, const std::vector<uint8_t> &sent)
 }
 
 const Member members[] = {
-    {"V202", PROTOCOL_V202, {0, 1, 0}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 16, 16, 10, 0, 4000, 4000, 4, 1,
+    {"V202", PROTOCOL_V202, {0, 1, 0}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 16, 16, 10, ON_HOPS, 4000, 4000, 4, 1,
      "FF 00 9F 3F 40 40 40 i0 i1 i2 i3 00 00 00 05 S"},
     {"V202 250kbps JXD-506, bound when asked", PROTOCOL_V202, {1, 0, 1}, true, Air::Plain, 5, NrfRate::k250, NrfRate::k250,
-     16, 16, 10, 0, 4000, 4000, 4, 1, "FF 00 9F 3F 40 40 40 i0 i1 i2 i3 05 00 00 40 S"},
+     16, 16, 10, ON_HOPS, 4000, 4000, 4, 1, "FF 00 9F 3F 40 40 40 i0 i1 i2 i3 05 00 00 40 S"},
     {"HiSky", PROTOCOL_HISKY, {0}, true, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 10, 10, 5, 81, 900, 900, 20, 1,
      "BF 5F FF 7F FF 00 FF i0 i1 S"},
     {"HiSky HK310", PROTOCOL_HISKY, {1}, true, Air::Plain, 5, NrfRate::k250, NrfRate::k250, 10, 10, 5, 81, 900, 900, 20, 1,
@@ -130,9 +163,9 @@ const Member members[] = {
      "FF 9F 00 3F 40 E7 00 0F 00 *", 500, 1},
     {"H377", PROTOCOL_H377, {}, true, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 10, 10, 5, 81, 900, 900, 20, 1,
      "BF 5F FF 7F FF 00 i0 i1 i2 X"},
-    {"KN", PROTOCOL_KN, {1, 0, 0, 0}, false, Air::Plain, 5, NrfRate::M2, NrfRate::M2, 16, 16, 20, 0, 1000, 1500, 4, 1,
+    {"KN", PROTOCOL_KN, {1, 0, 0, 0}, false, Air::Plain, 5, NrfRate::M2, NrfRate::M2, 16, 16, 20, ON_HOPS, 1000, 1500, 4, 1,
      "02 FF 01 7F 03 FF 01 FF 40 40 40 05 00 i0 i1 S"},
-    {"KN Feilun 1Mbps DynTrim", PROTOCOL_KN, {1, 1, 1, 1}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 16, 16, 20, 0,
+    {"KN Feilun 1Mbps DynTrim", PROTOCOL_KN, {1, 1, 1, 1}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 16, 16, 20, ON_HOPS,
      1000, 1000, 4, 1, "02 FF 01 7F 03 FF 01 FF 38 60 40 05 01 i0 i1 S"},
     {"ESky150", PROTOCOL_ESKY150, {1}, false, Air::Plain, 4, NrfRate::M2, NrfRate::M2, 15, 15, 5, 2, 2000, 4800, 2, 1,
      "06 D6 05 5F 07 D0 05 DC 07 D0 03 E8 07 D0 S"},
@@ -159,9 +192,9 @@ const Member members[] = {
      "05 FF BF 5F 7F 20 20 20 00 i0 CRC"},
     {"HonTai FQ777-951", PROTOCOL_HONTAI, {2}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 10, 10, 20, 5, 150, 150, 3, 1,
      "05 FF BF 5F 7F 20 00 i0 CRC"},
-    {"H8-3D", PROTOCOL_H8_3D, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 20, 20, 10, 0, 1800, 1800, 4, 1,
+    {"H8-3D", PROTOCOL_H8_3D, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 20, 20, 10, ON_HOPS, 1800, 1800, 4, 1,
      "13 i0 i1 i2 i3 00 00 00 00 FF 00 9F 3F 20 20 20 05 00 00 S"},
-    {"H8-3D H20H", PROTOCOL_H8_3D, {1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 20, 20, 10, 0, 9340, 9340, 4, 1,
+    {"H8-3D H20H", PROTOCOL_H8_3D, {1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 20, 20, 10, ON_HOPS, 9340, 9340, 4, 1,
      "13 i0 i1 i2 i3 00 00 00 00 FF 00 9F 3F 20 20 20 05 01 00 S"},
     {"MJXq", PROTOCOL_MJXQ, {0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 16, 16, 20, 0x36, 150, 150, 4, 2,
      "FF 00 9F 3F 40 40 40 i0 i1 05 00 00 00 00 00 S"},
@@ -188,14 +221,60 @@ const Member members[] = {
      "A5 i0 i1 FF 7F 5F BF 80 80 80 05 00 00 00 S", 500, 0, 2},
     {"E015", PROTOCOL_E015, {}, false, Air::Hs6200, 5, NrfRate::M1, NrfRate::M1, 9, 10, 4, 45, 4500, 4500, 1, 1,
      "FF 7F 5F BF 05 00 i0 i1 00 S"},
-    {"V911S, bound when asked", PROTOCOL_V911S, {}, true, Air::Xn297, 5, NrfRate::k250, NrfRate::k250, 16, 16, 20, 0, 300,
+    {"V911S, bound when asked", PROTOCOL_V911S, {}, true, Air::Xn297, 5, NrfRate::k250, NrfRate::k250, 16, 16, 20, ON_HOPS, 300,
      100, 4, 1, "00 i0 i1 i2 i3 i4 FF 03 FF 02 7F 01 FF 01 01 S", 100},
     {"GD00X", PROTOCOL_GD00X, {}, false, Air::Xn297, 5, NrfRate::k250, NrfRate::k250, 15, 15, 20, 0x2C, 100, 100, 4, 1,
      "i0 i1 i2 i3 D6 06 5F 05 D0 07 DC 05 01 00 S"},
     {"E016H", PROTOCOL_E016H, {}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 10, 10, 4, 80, 4080, 4080, 4, 1,
      "05 FF BF 5F 7F i0 i1 80 00 S"},
-    {"V761", PROTOCOL_V761, {}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 8, 8, 4, 0, 15730, 7060, 3, 1,
+    {"V761", PROTOCOL_V761, {}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 8, 8, 4, ON_HOPS, 15730, 7060, 3, 1,
      "FF 7F 5F BF 01 i0 i1 S"},
+    {"HM830, bound by the receiver's answer", PROTOCOL_HM830, {}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 7, 7, 1,
+     0x32, 14000, 20000, 2, 1, "BF 5F FF 7F 01 i0 S", 50000, 0, 1,
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(id_bytes(5) + std::vector<uint8_t>{0xA5}, 7)); }},
+    {"FY326, bound by the receiver's answer", PROTOCOL_FY326, {0, 0}, false, Air::Plain, 5, NrfRate::k250, NrfRate::k250,
+     15, 15, 1, 0x17, 300, 1500, 5, 1, "FF BF 5F 7F 20 20 20 05 40 i0 i1 i2 i3 i4 S", 500, 0, 1,
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(id_bytes(5) + std::vector<uint8_t>{0x5A}, 15)); }},
+    {"FY326 FY319 listening first, Expert off", PROTOCOL_FY326, {1, 1}, false, Air::Plain, 5, NrfRate::k250,
+     NrfRate::k250, 15, 15, 0, 0x17, 300, 1500, 5, 1, "FF BF 5F 7F 20 20 20 05 00 i0 i1 i2 i3 i4 S", 500, 0, 1,
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(id_bytes(5) + std::vector<uint8_t>{0x5A}, 15)); }},
+    {"Bayang", PROTOCOL_BAYANG, {0, 0, 0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 15, 15, 10, 0, 1800, 900, 4, 1,
+     "A5 05 00 02 FF 01 7F 03 FF 01 FF 00 00 00 S"},
+    {"Bayang telemetry, analog aux", PROTOCOL_BAYANG, {1, 0, 1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 15, 15,
+     10, 0, 1800, 900, 4, 1, "A5 05 00 02 FF 01 7F 03 FF 01 FF 7F 7F 80 S"},
+    {"GW008, bound by the receiver's answer", PROTOCOL_GW008, {}, false, Air::Xn297Enhanced, 5, NrfRate::M1, NrfRate::M1,
+     15, 15, 1, 0x2D, 5300, 2400, 4, 1, "00 i0 i1 i2 i3 FF BF 5F 7F 01 00 00 00 00 S", 500, 0, 1,
+     [](Sim &s) {
+         std::vector<uint8_t> a = id_bytes(4);
+         a.resize(15);
+         s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Xn297EnhancedAir(a, 5));
+     }},
+    {"iNAV, bound by an acknowledgement", PROTOCOL_INAV, {1, 0, 0}, false, Air::Plain, 5, NrfRate::k250, NrfRate::k250, 16,
+     16, 4, 0x4C, 4000, 4000, 4, 1, "01 D6 06 5F 05 D0 07 DC 05 FF 00 FF 7F 7F 7F 7F", 500, 0, 1,
+     [](Sim &s) { s.radio().answer(NRF, NRF24L01_07_STATUS, NRF24L01_TX_DS); }},
+    {"Bugs3Mini, bound by the receiver's answer", PROTOCOL_BUGS3MINI, {0, 0}, true, Air::Xn297, 5, NrfRate::M1,
+     NrfRate::M1, 24, 24, 1, 0x1D, 2000, 4840, 4, 1,
+     "95 34 12 i0 i1 EE 02 77 01 E8 03 F4 01 05 00 00 00 00 00 00 00 00 CRC", 500, 0, 1,
+     [](Sim &s) {
+         const std::vector<uint8_t> a = summed(std::vector<uint8_t>{0xB1} + id_bytes(2) + std::vector<uint8_t>{0x34, 0x12}, 24);
+         s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Xn297Air(a, 5));
+     },
+     nullptr, 6840},
+    {"NCC1701, bound by the receiver's answer", PROTOCOL_NCC1701, {}, false, Air::Plain, 5, NrfRate::k250, NrfRate::k250,
+     16, 16, 1, 0x2A, 3000, 10333, 4, 1, "DD 11 22 33 44 D6 06 5F 05 D0 07 DC 05 01 * *", 1000, 0, 1,
+     [](Sim &s) {
+         const std::vector<uint8_t> body = std::vector<uint8_t>{0xBC} + id_bytes(4) + std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44};
+         s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, ncc_seal(body));
+     },
+     ncc_open},
+    {"LOLI, bound by the receiver's answer; the configuration first", PROTOCOL_LOLI, {}, true, Air::Plain, 5,
+     NrfRate::k250, NrfRate::k250, 11, 11, 1, 0x26, 3000, 20000, 4, 1, "C0 00 00 00 00 00 00 00 00 i0 S", 500, 0, 1,
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(std::vector<uint8_t>{0xB0} + id_bytes(5), 11)); },
+     nullptr, 0, 18000},
+    {"ASSAN, bound at the receiver's request", PROTOCOL_ASSAN, {}, true, Air::Plain, 4, NrfRate::M1, NrfRate::k250, 20, 20,
+     20, 3, 2000, 2000, 2, 1, "i0 i1 i2 i3 36 88 2A E8 3E 50 2E C8 3E 50 1F 40 3E 50 2E C8", 500, 0, 1,
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12}, 20)); },
+     nullptr, 10000},
 };
 
 class Nrf24Family : public ::testing::TestWithParam<Member> {
@@ -222,7 +301,8 @@ protected:
         };
         const size_t from = sim->bus().size();
         const uint32_t data_packets = m.hops * m.per_channel * 2 + 1;
-        sim->wait(m.first_delay + (m.bind_packets + 2) * m.bind_gap + data_packets * m.data_gap * m.repeats);
+        sim->wait(m.first_delay + (m.bind_packets + 2) * m.bind_gap +
+                  data_packets * (m.data_gap + m.data_gap_alt) * m.repeats);
         sim->radio().on_frame_end = nullptr;
         const std::vector<NrfPacket> all = NrfPackets(sim->bus(), from);
         for (size_t i = 0; i < all.size() && i < binding.size(); i++) {
@@ -251,7 +331,7 @@ TEST_P(Nrf24Family, BindingAndData) {
     ASSERT_EQ(static_cast<int>(r.bind.size()), m.bind_packets) << "bind packets";
     ASSERT_FALSE(r.data.empty());
     if (!r.bind.empty()) {
-        EXPECT_EQ(r.bind[0].channel, m.bind_channel ? m.bind_channel : r.data[0].channel);
+        EXPECT_EQ(r.bind[0].channel, m.bind_channel == ON_HOPS ? r.data[0].channel : m.bind_channel);
         EXPECT_STREQ(RateName(r.bind.back().rate), RateName(m.bind_rate));
     }
     for (size_t i = 0; i < r.bind.size(); i++) {
@@ -274,7 +354,9 @@ TEST_P(Nrf24Family, BindingAndData) {
         EXPECT_TRUE(ok) << "data packet " << i;
         EXPECT_STREQ(RateName(p.rate), RateName(m.data_rate)) << "data packet " << i;
         if (i) {
-            EXPECT_EQ(p.time - r.data[i - 1].time, m.data_gap) << "data packet " << i;
+            uint32_t gap = m.data_gap_alt && i % 2 == 0 ? m.data_gap_alt : m.data_gap;
+            if (i == 1 && m.first_data_gap) gap = m.first_data_gap;
+            EXPECT_EQ(p.time - r.data[i - 1].time, gap) << "data packet " << i;
         }
         if (i % m.per_channel) {
             EXPECT_EQ(p.channel, r.data[i - 1].channel) << "data packet " << i;

@@ -96,6 +96,16 @@ std::vector<uint8_t> Xn297Air(const std::vector<uint8_t> &data, int address_leng
     return out;
 }
 
+std::vector<uint8_t> Xn297EnhancedAir(const std::vector<uint8_t> &data, int address_length) {
+    const std::vector<uint8_t> ks = xn297_keystream();
+    const size_t n = data.size();
+    std::vector<uint8_t> out = {static_cast<uint8_t>(n << 1), static_cast<uint8_t>(bit_reverse(data[0]) >> 2)};
+    for (size_t k = 0; k + 1 < n; k++) out.push_back(static_cast<uint8_t>(bit_reverse(data[k]) << 6 | bit_reverse(data[k + 1]) >> 2));
+    out.push_back(static_cast<uint8_t>(bit_reverse(data[n - 1]) << 6));
+    for (size_t i = 0; i < out.size(); i++) out[i] ^= ks[address_length + i];
+    return out;
+}
+
 Xn297Enhanced DecodeXn297Enhanced(const std::vector<uint8_t> &payload, int address_length, uint16_t crc_xor) {
     Xn297Enhanced p;
     const std::vector<uint8_t> a = air(payload, address_length);

@@ -51,6 +51,10 @@ Xn297Packet DecodeXn297(const std::vector<uint8_t> &payload, int address_length,
 // bytes, whitened): the bytes XN297_ReadPayload reads.
 std::vector<uint8_t> Xn297Air(const std::vector<uint8_t> &data, int address_length);
 
+// The bytes XN297_ReadEnhancedPayload reads for an enhanced packet with this data (packet id 0),
+// after an address of address_length bytes, whitened.
+std::vector<uint8_t> Xn297EnhancedAir(const std::vector<uint8_t> &data, int address_length);
+
 // An HS6200 packet: address, packet id, data and whether the CRC holds.
 struct Hs6200Packet {
     bool crc_ok = false;
