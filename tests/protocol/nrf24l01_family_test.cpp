@@ -281,14 +281,8 @@ class Nrf24Family : public ::testing::TestWithParam<Member> {
 protected:
     // Boots with the member's model, binds and sends a few data packets.
     Traffic run(const Member &m) {
-        sim = BootWithModel(card.path(), [&](Sim &) {
-            FitNrf24Module();
-            CONFIG_ClearModelMixing();
-            Model.protocol = m.protocol;
+        sim = BootNrf24Model(card.path(), m.protocol, m.options, 0x1234, [] {
             Model.num_channels = 16;
-            Model.fixed_id = 0x1234;
-            Model.tx_power = TXPOWER_150mW;
-            for (size_t i = 0; i < m.options.size(); i++) Model.proto_opts[i] = m.options[i];
             for (unsigned ch = 0; ch < 8; ch++)
                 SetChannel(ch, {MixerSpec{INP_AILERON, 0, MUX_REPLACE, channel_percent[ch], 0, 0, CURVE_FIXED}});
         });

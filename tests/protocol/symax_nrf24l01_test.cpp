@@ -45,14 +45,8 @@ class SymaX : public ::testing::Test {
 protected:
     void start(uint32_t fixed_id, bool x5c = false, void (*more)() = nullptr) {
         sim.reset();
-        sim = BootWithModel(card.path(), [&](Sim &) {
-            FitNrf24Module();
-            CONFIG_ClearModelMixing();
-            Model.protocol = PROTOCOL_SYMAX;
+        sim = BootNrf24Model(card.path(), PROTOCOL_SYMAX, {x5c ? int16_t(1) : int16_t(0)}, fixed_id, [&] {
             Model.num_channels = 9;
-            Model.fixed_id = fixed_id;
-            Model.proto_opts[0] = x5c ? 1 : 0;
-            Model.tx_power = TXPOWER_150mW;
             if (more) more();
         });
     }

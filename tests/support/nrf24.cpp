@@ -1,8 +1,10 @@
 #include "support/nrf24.h"
 
+#include "config/model.h"
 #include "config/tx.h"
 #include "host/stubs.h"
 #include "protocol/nrf24l01.h"
+#include "support/protocol_run.h"
 
 namespace orvane_test {
 
@@ -27,6 +29,19 @@ std::vector<uint8_t> air(const std::vector<uint8_t> &payload, int address_length
 }  // namespace
 
 void FitNrf24Module() { Transmitter.module_enable_pin[NRF24L01] = {PORT_A, 1u << 3}; }
+
+std::unique_ptr<Sim> BootNrf24Model(const std::string &card_dir, uint8_t protocol, const std::vector<int16_t> &options,
+                                    uint32_t fixed_id, const std::function<void()> &more) {
+    return BootWithModel(card_dir, [&](Sim &) {
+        FitNrf24Module();
+        CONFIG_ClearModelMixing();
+        Model.protocol = protocol;
+        Model.fixed_id = fixed_id;
+        Model.tx_power = TXPOWER_150mW;
+        for (size_t i = 0; i < options.size() && i < NUM_PROTO_OPTS; i++) Model.proto_opts[i] = options[i];
+        if (more) more();
+    });
+}
 
 const char *RateName(NrfRate rate) {
     switch (rate) {

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ namespace orvane_test {
 // Fits the nRF24L01 module (as hardware.ini's enable-NRF24L01=A3 does); call before the firmware
 // detects the modules.
 void FitNrf24Module();
+
+// Boots the firmware on the card with the nRF24L01 fitted and a model on the protocol: cleared
+// mixing, the options, the fixed id, 150 mW; more adds further settings.
+std::unique_ptr<Sim> BootNrf24Model(const std::string &card_dir, uint8_t protocol, const std::vector<int16_t> &options,
+                                    uint32_t fixed_id, const std::function<void()> &more = nullptr);
 
 enum class NrfRate { k250, M1, M2 };
 
