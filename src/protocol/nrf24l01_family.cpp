@@ -24,7 +24,6 @@ constexpr uint8_t ENHANCED_FEATURES = 0x73;
 constexpr uint8_t FEATURE_DPL_ACK_PAY = 0x06;
 constexpr uint8_t RX_PIPE_0 = 0x01;
 constexpr uint8_t UNSET = 0xFF;
-constexpr int POLL_US = 10;
 
 enum Phase : uint8_t { PHASE_FIRST, PHASE_BIND, PHASE_DATA };
 
@@ -266,16 +265,6 @@ uint8_t NRF24_Receive(uint8_t status) {
 }
 
 bool NRF24_Acked(uint8_t status) { return (status & (NRF24L01_TX_DS | NRF24L01_MAX_RT)) == NRF24L01_TX_DS; }
-
-uint8_t NRF24_WaitSent(int polls) {
-    uint8_t status = 0;
-    for (int i = 0; i < polls; i++) {
-        status = NRF24L01_ReadReg(NRF24L01_07_STATUS);
-        if (status & (NRF24L01_TX_DS | NRF24L01_MAX_RT)) break;
-        _usleep(POLL_US);
-    }
-    return status;
-}
 
 void NRF24_EndBinding(void) {
     Nrf24Link &l = nrf24.link;

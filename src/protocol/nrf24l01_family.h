@@ -16,7 +16,9 @@
 //   members with acknowledge payloads decode those.
 // No receiver answers in this build (the bus loops back): every read of [STATUS] gives 0xFF, a
 // status with both "sent" and "no acknowledge" bits, which counts as no acknowledge, and replies
-// read as 0xFF bytes, which no member accepts. Waits for the chip are bounded by a poll count.
+// read as 0xFF bytes, which no member accepts. Nothing waits for the chip inside a callback: what
+// the chip reports is looked at once, in a later call, so no answer (or lack of one) can hold the
+// timer up.
 #pragma once
 
 #include <stdint.h>
@@ -217,8 +219,6 @@ void NRF24_StopListening(void);
 uint8_t NRF24_Receive(uint8_t status);
 // Whether the last packet was acknowledged: "sent" without "no acknowledge".
 bool NRF24_Acked(uint8_t status);
-// Polls [STATUS] until the packet is sent or given up (at most polls reads); returns the status.
-uint8_t NRF24_WaitSent(int polls);
 // Ends binding: data address and rate, channel list from the start, the dialog ended.
 void NRF24_EndBinding(void);
 // Re-applies the model's power index when it changed.

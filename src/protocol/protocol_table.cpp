@@ -6,6 +6,7 @@
 // its command function's name in place of STUB(name).
 #include "host/clock.h"
 #include "host/stubs.h"
+#include "protocol/nrf24l01.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
@@ -195,9 +196,7 @@ int ppm_frame_channels() {
     return n > 16 || n < 0 ? 16 : n;
 }
 
-// The nRF24L01's reset routine always reports success.
-int nrf24l01_reset() { return 1; }
-int (*const chip_reset[4])(void) = {CYRF_Reset, A7105_Reset, CC2500_Reset, nrf24l01_reset};
+int (*const chip_reset[4])(void) = {CYRF_Reset, A7105_Reset, CC2500_Reset, NRF24L01_Reset};
 
 uintptr_t stub_cmds(ProtoCmds cmd) {
     const ProtocolRow &p = row_of(Model.protocol);
