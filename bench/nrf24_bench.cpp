@@ -2,14 +2,11 @@
 // it, once the member has run a minute of virtual time on the loop-back bus (bound, or, for the
 // members that wait for an answer no receiver gives here, still binding), with XN297 or HS6200
 // framing, whitening and CRC where the member uses them; and one XN297 packet on its own.
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_boot.h"
 #include "config/model.h"
 #include "config/tx.h"
 #include "host/headless.h"
@@ -23,12 +20,7 @@ constexpr uint32_t WARM_UP_MS = 60000;
 
 // Boots on an empty card with the nRF24L01 fitted and the model on the protocol, with a fixed id.
 void boot(uint8_t protocol) {
-    static char card[] = "/tmp/orvane-bench-XXXXXX";
-    static bool made = false;
-    if (!made && !mkdtemp(card)) abort();
-    made = true;
-    SIM_Boot(card);
-    SIM_Run(50);
+    BENCH_BootOnEmptyCard();
     Transmitter.module_enable_pin[NRF24L01] = {PORT_A, 1u << 3};
     Model.protocol = protocol;
     Model.fixed_id = 1234;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "config/model.h"
+#include "fuzz_boot.h"
 #include "host/headless.h"
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
@@ -35,10 +36,7 @@ uint8_t answer(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    static char card[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (!mkdtemp(card)) abort();
-    SIM_Boot(card);
-    SIM_Run(50);
+    FUZZ_BootOnEmptyCard();
     Model.protocol = PROTOCOL_DEVO;
     Model.fixed_id = 1;  // bound from the start: every packet but the fourth on a channel opens a window
     Model.num_channels = 8;

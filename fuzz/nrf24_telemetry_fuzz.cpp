@@ -7,12 +7,10 @@
 //         -DORVANE_WINDOW=OFF -DORVANE_BENCH=OFF && cmake --build build-fuzz --target fuzz_nrf24_telemetry
 //   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_nrf24_telemetry -max_len=200
 #include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
 
 #include "config/model.h"
 #include "config/tx.h"
+#include "fuzz_boot.h"
 #include "host/headless.h"
 #include "host/stubs.h"
 #include "protocol/nrf24l01.h"
@@ -50,10 +48,7 @@ uint8_t answer(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    static char card[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (!mkdtemp(card)) abort();
-    SIM_Boot(card);
-    SIM_Run(50);
+    FUZZ_BootOnEmptyCard();
     Transmitter.module_enable_pin[NRF24L01] = {PORT_A, 1u << 3};
     Model.protocol = PROTOCOL_NONE;
     SIM_Run(1000);

@@ -58,11 +58,6 @@ void data_packet(uint8_t *p) {
     p[14] = NRF24_Sum(p, 14);
 }
 
-void set(uint8_t id, int32_t value) {
-    Telemetry.value[id] = value;
-    TELEMETRY_SetUpdated(id);
-}
-
 void decode(const uint8_t *a, uint8_t length) {
     if (length < SIZE || a[0] != TELEMETRY_TYPE || a[1] != nrf24.link.id[0] || a[2] != nrf24.link.id[1] ||
         a[14] != NRF24_Sum(a, 14))
@@ -72,10 +67,10 @@ void decode(const uint8_t *a, uint8_t length) {
     if (bayang.answered_at && sent > bayang.answered_at + 1) bayang.lost += static_cast<int32_t>(sent - bayang.answered_at - 1);
     if (bayang.lost > MAX_COUNT) bayang.lost = MAX_COUNT;
     bayang.answered_at = sent;
-    set(TELEM_DSM_FLOG_VOLT1, a[3] << 8 | a[4]);
-    set(TELEM_DSM_FLOG_VOLT2, a[5] << 8 | a[6]);
-    set(TELEM_DSM_FLOG_FADESA, a[7]);
-    set(TELEM_DSM_FLOG_FRAMELOSS, bayang.lost);
+    NRF24_SetTelemetry(TELEM_DSM_FLOG_VOLT1, a[3] << 8 | a[4]);
+    NRF24_SetTelemetry(TELEM_DSM_FLOG_VOLT2, a[5] << 8 | a[6]);
+    NRF24_SetTelemetry(TELEM_DSM_FLOG_FADESA, a[7]);
+    NRF24_SetTelemetry(TELEM_DSM_FLOG_FRAMELOSS, bayang.lost);
 }
 
 void configure(Nrf24Link &l, bool) {

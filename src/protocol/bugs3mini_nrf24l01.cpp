@@ -71,10 +71,8 @@ bool bind_answer(const uint8_t *a, uint8_t length) {
 
 void decode(const uint8_t *a, uint8_t length) {
     if (!is_answer(a, length, TELEMETRY_TYPE) || (a[1] | a[2] << 8) != rx_id()) return;
-    Telemetry.value[TELEM_FRSKY_RSSI] = a[3];
-    Telemetry.value[TELEM_FRSKY_VOLT1] = a[4] | a[5] << 8;
-    TELEMETRY_SetUpdated(TELEM_FRSKY_RSSI);
-    TELEMETRY_SetUpdated(TELEM_FRSKY_VOLT1);
+    NRF24_SetTelemetry(TELEM_FRSKY_RSSI, a[3]);
+    NRF24_SetTelemetry(TELEM_FRSKY_VOLT1, a[4] | a[5] << 8);
 }
 
 void configure(Nrf24Link &l, bool) {

@@ -76,8 +76,7 @@ uint8_t commander_packet(uint8_t *p) {
 
 void decode(const uint8_t *a, uint8_t length) {
     if (length < 7 || a[0] != LOG_DATA || a[1] != LOG_BLOCK) return;
-    Telemetry.value[TELEM_DSM_FLOG_VOLT1] = (a[5] | a[6] << 8) / 10;
-    TELEMETRY_SetUpdated(TELEM_DSM_FLOG_VOLT1);
+    NRF24_SetTelemetry(TELEM_DSM_FLOG_VOLT1, (a[5] | a[6] << 8) / 10);
 }
 
 // The acknowledgement of the packet sent last; decodes a payload that came with it.
@@ -120,8 +119,7 @@ uint16_t log_setup() {
 uint16_t data() {
     if (cflie.sent && !acked() && telemetry_option() != TELEM_OFF) {
         if (cflie.lost < MAX_COUNT) cflie.lost++;
-        Telemetry.value[TELEM_DSM_FLOG_FRAMELOSS] = cflie.lost;
-        TELEMETRY_SetUpdated(TELEM_DSM_FLOG_FRAMELOSS);
+        NRF24_SetTelemetry(TELEM_DSM_FLOG_FRAMELOSS, cflie.lost);
     }
     const uint8_t size = commander_packet(nrf24.packet);
     NRF24_Send(nrf24.packet, size, cflie.channel);

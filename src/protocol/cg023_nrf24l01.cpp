@@ -14,7 +14,6 @@
 namespace {
 enum : uint8_t { FORMAT_CG023, FORMAT_YD829 };
 constexpr uint16_t period_of_format[2] = {8200, 4100};
-constexpr uint8_t TRIMS = 9;  // first trim byte
 
 constexpr uint8_t address[5] = {0x26, 0xA8, 0x67, 0x35, 0xCC};
 
@@ -25,26 +24,16 @@ constexpr Nrf24Field layout[] = {
     {NRF24_F_CONST, 0, 0, 0x55, 0},         {NRF24_F_ID, 1, 0, 0, 0},
     {NRF24_F_ID, 2, 0, 1, 0},               {NRF24_F_BYTE, 5, NRF24_THROTTLE, 0, 255},
     {NRF24_F_SIGNMAG, 6, NRF24_RUDDER, 0, 0}, {NRF24_F_SIGNMAG, 7, NRF24_ELEVATOR, 0, 0},
-    {NRF24_F_SIGNMAG, 8, NRF24_AILERON, 0, 0}, {NRF24_F_CONST, 9, 0, 0x40, 0},
-    {NRF24_F_CONST, 10, 0, 0x40, 0},        {NRF24_F_CONST, 11, 0, 0x40, 0},
+    {NRF24_F_SIGNMAG, 8, NRF24_AILERON, 0, 0}, {NRF24_F_TRIM, 9, NRF24_RUDDER, 0, 0},
+    {NRF24_F_TRIM, 10, NRF24_ELEVATOR, 0, 0}, {NRF24_F_TRIM, 11, NRF24_AILERON, 0, 0},
     {NRF24_F_FLAGS, 12, NRF24_AUX1, 5, 0},
 };
-constexpr Nrf24Field dyn_trims[] = {
-    {NRF24_F_BYTE, 0, NRF24_RUDDER, 0x20, 0x60},
-    {NRF24_F_BYTE, 1, NRF24_ELEVATOR, 0x20, 0x60},
-    {NRF24_F_BYTE, 2, NRF24_AILERON, 0x20, 0x60},
-};
 
-struct Cg023 {
-    uint8_t format;
-    uint8_t dyn_trims;
-};
-Cg023 cg023;
+uint8_t format;
 
 void data_packet(uint8_t *p) {
-    NRF24_Build(p, 15, layout, sizeof layout / sizeof layout[0]);
-    if (cg023.dyn_trims) NRF24_Build(p + TRIMS, 3, dyn_trims, 3);
-    p[13] = cg023.format;
+    NRF24_LayoutPacket(p);
+    p[13] = format;
     p[14] = NRF24_Sum(p, 14);
 }
 
@@ -52,9 +41,9 @@ void configure(Nrf24Link &l, bool) {
     uint8_t id[5];
     NRF24_IdBytes(id, NRF24_ChecksumId());
     NRF24_UseProfile(l, profile, id);
-    cg023.format = NRF24_Option(0, 2);
-    cg023.dyn_trims = Model.proto_opts[1] == 1;
-    l.period = period_of_format[cg023.format];
+    format = NRF24_Option(0, 2);
+    l.dynamic_trims = Model.proto_opts[1] == 1;
+    l.period = period_of_format[format];
     l.bind_period = l.period;
     l.bind_dialog = l.period * 20u / 1000u;
     // Bound and unbound packets go to the one fixed address.
@@ -62,7 +51,7 @@ void configure(Nrf24Link &l, bool) {
     l.data_packet = data_packet;
 }
 
-constexpr Nrf24Member member = {nullptr, nullptr, 0, NRF24_BINDS_ALWAYS, configure, nullptr};
+constexpr Nrf24Member member = {nullptr, layout, sizeof layout / sizeof layout[0], NRF24_BINDS_ALWAYS, configure, nullptr};
 }  // namespace
 
 uintptr_t CG023_Cmds(ProtoCmds cmd) { return NRF24_Cmds(member, cmd); }

@@ -59,12 +59,9 @@ int32_t arc(int32_t v) { return static_cast<int32_t>(static_cast<int64_t>(v) * 3
 
 void decode(const uint8_t *a, uint8_t length) {
     if (a[0] == TELEM_LINK && length >= 6) {
-        Telemetry.value[TELEM_DSM_FLOG_VOLT1] = static_cast<uint16_t>(le16(a + 1));
-        Telemetry.value[TELEM_DSM_FLOG_FRAMELOSS] = static_cast<uint16_t>(le16(a + 3));
-        Telemetry.value[TELEM_DSM_FLOG_HOLDS] = a[5];
-        TELEMETRY_SetUpdated(TELEM_DSM_FLOG_VOLT1);
-        TELEMETRY_SetUpdated(TELEM_DSM_FLOG_FRAMELOSS);
-        TELEMETRY_SetUpdated(TELEM_DSM_FLOG_HOLDS);
+        NRF24_SetTelemetry(TELEM_DSM_FLOG_VOLT1, static_cast<uint16_t>(le16(a + 1)));
+        NRF24_SetTelemetry(TELEM_DSM_FLOG_FRAMELOSS, static_cast<uint16_t>(le16(a + 3)));
+        NRF24_SetTelemetry(TELEM_DSM_FLOG_HOLDS, a[5]);
     } else if (a[0] == TELEM_GPS && length >= 12) {
         Telemetry.gps.latitude = arc(le32(a + 1));
         Telemetry.gps.longitude = arc(le32(a + 5));

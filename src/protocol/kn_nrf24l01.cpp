@@ -27,38 +27,26 @@ constexpr Nrf24Field layout[] = {
     {NRF24_F_WORD_BE, 2, AILERON, 0, 1023},
     {NRF24_F_WORD_BE, 4, ELEVATOR, 0, 1023},
     {NRF24_F_WORD_BE, 6, RUDDER, 0, 1023},
-    {NRF24_F_CONST, 8, 0, 0x40, 0},
-    {NRF24_F_CONST, 9, 0, 0x40, 0},
-    {NRF24_F_CONST, 10, 0, 0x40, 0},
+    {NRF24_F_TRIM, 8, AILERON, 0, 0},
+    {NRF24_F_TRIM, 9, ELEVATOR, 0, 0},
+    {NRF24_F_TRIM, 10, RUDDER, 0, 0},
     {NRF24_F_FLAGS, 11, AUX1, 7, 0},
     {NRF24_F_ID, 13, 0, 0, 0},
     {NRF24_F_ID, 14, 0, 1, 0},
 };
-constexpr uint8_t TRIMS = 8;  // first trim byte
-constexpr Nrf24Field dyn_trims[] = {
-    {NRF24_F_BYTE, 0, AILERON, 0x20, 0x60},
-    {NRF24_F_BYTE, 1, ELEVATOR, 0x20, 0x60},
-    {NRF24_F_BYTE, 2, RUDDER, 0x20, 0x60},
-};
-
-struct Kn {
-    uint8_t format;
-    uint8_t dyn_trim;
-};
-Kn kn;
+uint8_t format;
 
 void data_packet(uint8_t *p) {
     NRF24_LayoutPacket(p);
-    if (kn.dyn_trim) NRF24_Build(p + TRIMS, 3, dyn_trims, 3);
-    p[12] = kn.format;
+    p[12] = format;
     p[15] = NRF24_Sum(p, 15);
 }
 
 void configure(Nrf24Link &l, bool) {
-    kn.format = NRF24_Option(2, 2);
-    kn.dyn_trim = Model.proto_opts[3] == 1;
+    format = NRF24_Option(2, 2);
+    l.dynamic_trims = Model.proto_opts[3] == 1;
     if (Model.proto_opts[1] == 1) l.bitrate = NRF24L01_BR_1M;
-    l.period = period_of_format[kn.format];
+    l.period = period_of_format[format];
     if (Model.proto_opts[0] == 1) l.bind = 1;
     l.data_packet = data_packet;
 }

@@ -64,10 +64,8 @@ bool bind_answer(const uint8_t *a, uint8_t length) { return checked(a, length, B
 
 void decode(const uint8_t *a, uint8_t length) {
     if (!checked(a, length, TELEMETRY_TYPE) || a[1] != nrf24.link.id[0] || a[2] != nrf24.link.id[1]) return;
-    Telemetry.value[TELEM_FRSKY_VOLT1] = a[3] | a[4] << 8;
-    Telemetry.value[TELEM_FRSKY_RSSI] = a[5];
-    TELEMETRY_SetUpdated(TELEM_FRSKY_VOLT1);
-    TELEMETRY_SetUpdated(TELEM_FRSKY_RSSI);
+    NRF24_SetTelemetry(TELEM_FRSKY_VOLT1, a[3] | a[4] << 8);
+    NRF24_SetTelemetry(TELEM_FRSKY_RSSI, a[5]);
 }
 
 void configure(Nrf24Link &l, bool) {

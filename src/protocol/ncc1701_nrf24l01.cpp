@@ -86,10 +86,8 @@ void decode(const uint8_t *answer, uint8_t length) {
     uint8_t a[SIZE];
     memcpy(a, answer, SIZE);
     if (!open_packet(a, length) || a[0] != TELEMETRY_TYPE || memcmp(a + 1, rx_id, 4)) return;
-    Telemetry.value[TELEM_FRSKY_RSSI] = a[5];
-    Telemetry.value[TELEM_FRSKY_VOLT1] = a[6] | a[7] << 8;
-    TELEMETRY_SetUpdated(TELEM_FRSKY_RSSI);
-    TELEMETRY_SetUpdated(TELEM_FRSKY_VOLT1);
+    NRF24_SetTelemetry(TELEM_FRSKY_RSSI, a[5]);
+    NRF24_SetTelemetry(TELEM_FRSKY_VOLT1, a[6] | a[7] << 8);
 }
 
 void configure(Nrf24Link &l, bool) {

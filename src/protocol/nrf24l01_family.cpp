@@ -10,6 +10,7 @@
 #include "host/stubs.h"
 #include "mixer/mixer.h"
 #include "protocol/protocol_cmds.h"
+#include "telemetry/telemetry.h"
 
 Nrf24Run nrf24;
 
@@ -319,6 +320,7 @@ void NRF24_Build(uint8_t *packet, uint8_t size, const Nrf24Field *fields, int co
         case NRF24_F_SIGNMAG: b = NRF24_SignMagnitude(f.ch); break;
         case NRF24_F_UNSIGNED: b = NRF24_Unsigned(f.ch); break;
         case NRF24_F_CONST: b = static_cast<uint8_t>(f.lo); break;
+        case NRF24_F_TRIM: b = nrf24.link.dynamic_trims ? static_cast<uint8_t>(NRF24_Scale(f.ch, 0x20, 0x60)) : 0x40; break;
         case NRF24_F_FLAGS: b |= NRF24_Switches(f.ch, f.lo); break;
         case NRF24_F_FLAG:
             if (NRF24_On(f.ch)) b |= static_cast<uint8_t>(f.lo);
@@ -454,6 +456,14 @@ uint8_t NRF24_Flags(int first, const uint8_t *bits, int count) {
     for (int i = 0; i < count; i++)
         if (NRF24_On(first + i)) flags |= bits[i];
     return flags;
+}
+
+// ---- Telemetry ----
+
+void NRF24_SetTelemetry(uint8_t id, int32_t value) {
+    if (id >= TELEM_NUM_VALUES) return;
+    Telemetry.value[id] = value;
+    TELEMETRY_SetUpdated(id);
 }
 
 // ---- Checksums ----

@@ -57,6 +57,8 @@ enum Nrf24FieldKind : uint8_t {
     NRF24_F_SIGNMAG,   // channel ch as sign and magnitude
     NRF24_F_UNSIGNED,  // channel ch as 0 (-100 %), 128 (0), 255 (+100 %)
     NRF24_F_CONST,     // the value lo
+    NRF24_F_TRIM,      // channel ch's trim: centred (0x40), or with the link's dynamic_trims a
+                       // quarter of the stick's way around the centre (0x20-0x60)
     NRF24_F_FLAGS,     // bit i set for channel ch + i on, for i below lo; ORed in
     NRF24_F_FLAG,      // lo ORed in when channel ch is on
     NRF24_F_ID,        // byte lo of the transmitter id
@@ -97,6 +99,7 @@ struct Nrf24Link {
     uint8_t dynamic_payload;             // dynamic payloads and acknowledge payloads
     uint16_t crc_xor;                    // enhanced packets
     uint8_t repeat;                      // each packet goes out this many times (0 counts as 1)
+    uint8_t dynamic_trims;               // trim fields follow the sticks
 
     // Binding.
     uint8_t bind;  // binds on this start
@@ -269,6 +272,10 @@ bool NRF24_On(int ch);
 uint8_t NRF24_Switches(int first, int count);
 // A flag byte: bit[i] set for each channel first + i that is on, for count entries of bits.
 uint8_t NRF24_Flags(int first, const uint8_t *bits, int count);
+
+// ---- Telemetry ----
+// Stores a decoded value under its id and marks it fresh.
+void NRF24_SetTelemetry(uint8_t id, int32_t value);
 
 // ---- Checksums ----
 uint8_t NRF24_Sum(const uint8_t *bytes, int count);

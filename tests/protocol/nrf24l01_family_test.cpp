@@ -63,35 +63,6 @@ struct Member {
     uint32_t first_data_gap = 0;  // the first gap, when it differs
 };
 
-// NCC1701's packets: 14 bytes XORed with its table, a CRC-16 from 0x3E1A of them.
-const uint8_t ncc_cipher[14] = {0x3B, 0xC1, 0x5E, 0x92, 0x07, 0xA4, 0x6D, 0xF8, 0x21, 0x9C, 0x45, 0xE3, 0x70, 0x1F};
-std::vector<uint8_t> ncc_seal(std::vector<uint8_t> body) {
-    body.resize(14);
-    uint16_t crc = 0x3E1A;
-    for (int i = 0; i < 14; i++) crc = crc16_update(crc, body[i] ^= ncc_cipher[i], 8);
-    body.push_back(static_cast<uint8_t>(crc >> 8));
-    body.push_back(static_cast<uint8_t>(crc));
-    return body;
-}
-std::vector<uint8_t> ncc_open(std::vector<uint8_t> p) {
-    for (size_t i = 0; i < 14 && i < p.size(); i++) p[i] ^= ncc_cipher[i];
-    return p;
-}
-
-// An answer of the given bytes with the sum of them all appended, padded to size first.
-std::vector<uint8_t> summed(std::vector<uint8_t> a, size_t size) {
-    a.resize(size - 1);
-    uint8_t sum = 0;
-    for (uint8_t b : a) sum = static_cast<uint8_t>(sum + b);
-    a.push_back(sum);
-    return a;
-}
-std::vector<uint8_t> id_bytes(int n) { return std::vector<uint8_t>(nrf24.link.id, nrf24.link.id + n); }
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 void PrintTo(const Member &m, std::ostream *os) { *os << m.name; }
 
 // What one member sent, sorted into the binding and the data phase.
@@ -231,13 +202,13 @@ const Member members[] = {
      "FF 7F 5F BF 01 i0 i1 S"},
     {"HM830, bound by the receiver's answer", PROTOCOL_HM830, {}, false, Air::Plain, 5, NrfRate::M1, NrfRate::M1, 7, 7, 1,
      0x32, 14000, 20000, 2, 1, "BF 5F FF 7F 01 i0 S", 50000, 0, 1,
-     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(id_bytes(5) + std::vector<uint8_t>{0xA5}, 7)); }},
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Summed(Concat(LinkId(5), {0xA5}), 7)); }},
     {"FY326, bound by the receiver's answer", PROTOCOL_FY326, {0, 0}, false, Air::Plain, 5, NrfRate::k250, NrfRate::k250,
      15, 15, 1, 0x17, 300, 1500, 5, 1, "FF BF 5F 7F 20 20 20 05 40 i0 i1 i2 i3 i4 S", 500, 0, 1,
-     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(id_bytes(5) + std::vector<uint8_t>{0x5A}, 15)); }},
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Summed(Concat(LinkId(5), {0x5A}), 15)); }},
     {"FY326 FY319 listening first, Expert off", PROTOCOL_FY326, {1, 1}, false, Air::Plain, 5, NrfRate::k250,
      NrfRate::k250, 15, 15, 0, 0x17, 300, 1500, 5, 1, "FF BF 5F 7F 20 20 20 05 00 i0 i1 i2 i3 i4 S", 500, 0, 1,
-     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(id_bytes(5) + std::vector<uint8_t>{0x5A}, 15)); }},
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Summed(Concat(LinkId(5), {0x5A}), 15)); }},
     {"Bayang", PROTOCOL_BAYANG, {0, 0, 0}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 15, 15, 10, 0, 1800, 900, 4, 1,
      "A5 05 00 02 FF 01 7F 03 FF 01 FF 00 00 00 S"},
     {"Bayang telemetry, analog aux", PROTOCOL_BAYANG, {1, 0, 1}, false, Air::Xn297, 5, NrfRate::M1, NrfRate::M1, 15, 15,
@@ -245,7 +216,7 @@ const Member members[] = {
     {"GW008, bound by the receiver's answer", PROTOCOL_GW008, {}, false, Air::Xn297Enhanced, 5, NrfRate::M1, NrfRate::M1,
      15, 15, 1, 0x2D, 5300, 2400, 4, 1, "00 i0 i1 i2 i3 FF BF 5F 7F 01 00 00 00 00 S", 500, 0, 1,
      [](Sim &s) {
-         std::vector<uint8_t> a = id_bytes(4);
+         std::vector<uint8_t> a = LinkId(4);
          a.resize(15);
          s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Xn297EnhancedAir(a, 5));
      }},
@@ -256,24 +227,24 @@ const Member members[] = {
      NrfRate::M1, 24, 24, 1, 0x1D, 2000, 4840, 4, 1,
      "95 34 12 i0 i1 EE 02 77 01 E8 03 F4 01 05 00 00 00 00 00 00 00 00 CRC", 500, 0, 1,
      [](Sim &s) {
-         const std::vector<uint8_t> a = summed(std::vector<uint8_t>{0xB1} + id_bytes(2) + std::vector<uint8_t>{0x34, 0x12}, 24);
+         const std::vector<uint8_t> a = Summed(Concat(Concat({0xB1}, LinkId(2)), {0x34, 0x12}), 24);
          s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Xn297Air(a, 5));
      },
      nullptr, 6840},
     {"NCC1701, bound by the receiver's answer", PROTOCOL_NCC1701, {}, false, Air::Plain, 5, NrfRate::k250, NrfRate::k250,
      16, 16, 1, 0x2A, 3000, 10333, 4, 1, "DD 11 22 33 44 D6 06 5F 05 D0 07 DC 05 01 * *", 1000, 0, 1,
      [](Sim &s) {
-         const std::vector<uint8_t> body = std::vector<uint8_t>{0xBC} + id_bytes(4) + std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44};
-         s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, ncc_seal(body));
+         const std::vector<uint8_t> body = Concat(Concat({0xBC}, LinkId(4)), {0x11, 0x22, 0x33, 0x44});
+         s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Ncc1701Seal(body));
      },
-     ncc_open},
+     Ncc1701Open},
     {"LOLI, bound by the receiver's answer; the configuration first", PROTOCOL_LOLI, {}, true, Air::Plain, 5,
      NrfRate::k250, NrfRate::k250, 11, 11, 1, 0x26, 3000, 20000, 4, 1, "C0 00 00 00 00 00 00 00 00 i0 S", 500, 0, 1,
-     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(std::vector<uint8_t>{0xB0} + id_bytes(5), 11)); },
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Summed(Concat({0xB0}, LinkId(5)), 11)); },
      nullptr, 0, 18000},
     {"ASSAN, bound at the receiver's request", PROTOCOL_ASSAN, {}, true, Air::Plain, 4, NrfRate::M1, NrfRate::k250, 20, 20,
      20, 3, 2000, 2000, 2, 1, "i0 i1 i2 i3 36 88 2A E8 3E 50 2E C8 3E 50 1F 40 3E 50 2E C8", 500, 0, 1,
-     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, summed(std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12}, 20)); },
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Summed({0x78, 0x56, 0x34, 0x12}, 20)); },
      nullptr, 10000},
 };
 

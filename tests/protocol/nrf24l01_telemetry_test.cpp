@@ -24,33 +24,9 @@ using namespace orvane_test;
 
 constexpr int NRF = NRF24L01;
 
-std::vector<uint8_t> id(int n) { return std::vector<uint8_t>(nrf24.link.id, nrf24.link.id + n); }
-std::vector<uint8_t> cat(std::vector<uint8_t> a, const std::vector<uint8_t> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-// Padded to size - 1 bytes, then the sum of them.
-std::vector<uint8_t> summed(std::vector<uint8_t> a, size_t size) {
-    a.resize(size - 1);
-    uint8_t sum = 0;
-    for (uint8_t b : a) sum = static_cast<uint8_t>(sum + b);
-    a.push_back(sum);
-    return a;
-}
 std::vector<uint8_t> broken(std::vector<uint8_t> a) {
     if (!a.empty()) a[a.size() - 1] ^= 0x01;
     return a;
-}
-
-// NCC1701's sealing: 14 bytes XORed with its table, a CRC-16 from 0x3E1A of them.
-std::vector<uint8_t> ncc_seal(std::vector<uint8_t> body) {
-    const uint8_t cipher[14] = {0x3B, 0xC1, 0x5E, 0x92, 0x07, 0xA4, 0x6D, 0xF8, 0x21, 0x9C, 0x45, 0xE3, 0x70, 0x1F};
-    body.resize(14);
-    uint16_t crc = 0x3E1A;
-    for (int i = 0; i < 14; i++) crc = crc16_update(crc, body[i] ^= cipher[i], 8);
-    body.push_back(static_cast<uint8_t>(crc >> 8));
-    body.push_back(static_cast<uint8_t>(crc));
-    return body;
 }
 
 struct Value {
@@ -73,17 +49,17 @@ struct Case {
 
 const Case cases[] = {
     {"Bayang", PROTOCOL_BAYANG, {1, 0, 0}, TELEM_TYPE_DSM, 25000,
-     [] { return Xn297Air(summed(cat({0x85}, cat(id(2), {0x01, 0x90, 0x01, 0x86, 50})), 15), 5); },
+     [] { return Xn297Air(Summed(Concat({0x85}, Concat(LinkId(2), {0x01, 0x90, 0x01, 0x86, 50})), 15), 5); },
      {{TELEM_DSM_FLOG_VOLT1, 400}, {TELEM_DSM_FLOG_VOLT2, 390}, {TELEM_DSM_FLOG_FADESA, 50}, {TELEM_DSM_FLOG_FRAMELOSS, 0}}},
     {"Bugs3Mini", PROTOCOL_BUGS3MINI, {0, 0x1234}, TELEM_TYPE_FRSKY, 1000,
-     [] { return Xn297Air(summed({0xB2, 0x34, 0x12, 77, 0x9A, 0x01}, 24), 5); },
+     [] { return Xn297Air(Summed({0xB2, 0x34, 0x12, 77, 0x9A, 0x01}, 24), 5); },
      {{TELEM_FRSKY_RSSI, 77}, {TELEM_FRSKY_VOLT1, 410}}},
     {"NCC1701", PROTOCOL_NCC1701, {}, TELEM_TYPE_FRSKY, 20000,
-     [] { return ncc_seal({0x7E, 0x11, 0x22, 0x33, 0x44, 88, 0x2C, 0x01}); },
+     [] { return Ncc1701Seal({0x7E, 0x11, 0x22, 0x33, 0x44, 88, 0x2C, 0x01}); },
      {{TELEM_FRSKY_RSSI, 88}, {TELEM_FRSKY_VOLT1, 300}},
-     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, ncc_seal(cat(cat({0xBC}, id(4)), {0x11, 0x22, 0x33, 0x44}))); }},
+     [](Sim &s) { s.radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, Ncc1701Seal(Concat(Concat({0xBC}, LinkId(4)), {0x11, 0x22, 0x33, 0x44}))); }},
     {"LOLI", PROTOCOL_LOLI, {}, TELEM_TYPE_FRSKY, 1000,
-     [] { return summed(cat({0x7E}, cat(id(2), {0x68, 0x01, 64})), 11); },
+     [] { return Summed(Concat({0x7E}, Concat(LinkId(2), {0x68, 0x01, 64})), 11); },
      {{TELEM_FRSKY_VOLT1, 360}, {TELEM_FRSKY_RSSI, 64}}},
     {"iNAV link", PROTOCOL_INAV, {0, 0, 0}, TELEM_TYPE_DSM, 25000,
      [] { return std::vector<uint8_t>{0x01, 0x7C, 0x01, 0x05, 0x00, 0x02}; },
@@ -162,7 +138,7 @@ TEST(Nrf24TelemetryMore, BayangCountsDataPacketsWithoutTelemetryAsLoss) {
     Card card;
     std::unique_ptr<Sim> sim = BootNrf24Model(card.path(), PROTOCOL_BAYANG, {1, 0, 0}, 1);
     sim->wait(25000);
-    auto answer = [] { return Xn297Air(summed(cat({0x85}, cat(id(2), {0x01, 0x90, 0x01, 0x86, 50})), 15), 5); };
+    auto answer = [] { return Xn297Air(Summed(Concat({0x85}, Concat(LinkId(2), {0x01, 0x90, 0x01, 0x86, 50})), 15), 5); };
     sim->radio().queue(NRF, NRF24L01_61_RX_PAYLOAD, answer());
     sim->wait(900);
     EXPECT_EQ(Telemetry.value[TELEM_DSM_FLOG_FRAMELOSS], 0);

@@ -4,6 +4,7 @@
 #include "config/tx.h"
 #include "host/stubs.h"
 #include "protocol/nrf24l01.h"
+#include "protocol/nrf24l01_family.h"
 #include "support/protocol_run.h"
 
 namespace orvane_test {
@@ -166,6 +167,39 @@ Hs6200Packet DecodeHs6200(const std::vector<uint8_t> &payload, int address_lengt
     p.crc_ok = (payload[control + 1] & 0x80) && (payload[last] & 0x7F) == hi >> 1 &&
                payload[last + 1] == static_cast<uint8_t>(hi << 7 | lo >> 1) && payload[last + 2] == static_cast<uint8_t>(lo << 7);
     return p;
+}
+
+std::vector<uint8_t> Summed(std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size - 1);
+    uint8_t sum = 0;
+    for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
+    bytes.push_back(sum);
+    return bytes;
+}
+
+std::vector<uint8_t> LinkId(int n) { return std::vector<uint8_t>(nrf24.link.id, nrf24.link.id + n); }
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+namespace {
+const uint8_t ncc1701_cipher[14] = {0x3B, 0xC1, 0x5E, 0x92, 0x07, 0xA4, 0x6D, 0xF8, 0x21, 0x9C, 0x45, 0xE3, 0x70, 0x1F};
+}
+
+std::vector<uint8_t> Ncc1701Seal(std::vector<uint8_t> body) {
+    body.resize(14);
+    uint16_t crc = 0x3E1A;
+    for (int i = 0; i < 14; i++) crc = crc16_update(crc, body[i] ^= ncc1701_cipher[i], 8);
+    body.push_back(static_cast<uint8_t>(crc >> 8));
+    body.push_back(static_cast<uint8_t>(crc));
+    return body;
+}
+
+std::vector<uint8_t> Ncc1701Open(std::vector<uint8_t> packet) {
+    for (size_t i = 0; i < 14 && i < packet.size(); i++) packet[i] ^= ncc1701_cipher[i];
+    return packet;
 }
 
 }  // namespace orvane_test

@@ -82,4 +82,14 @@ struct Xn297Enhanced {
 };
 Xn297Enhanced DecodeXn297Enhanced(const std::vector<uint8_t> &payload, int address_length, uint16_t crc_xor);
 
+// Receivers' answers: bytes padded to size - 1 and followed by their sum; the running member's
+// transmitter id (its first n bytes); two runs of bytes one after the other.
+std::vector<uint8_t> Summed(std::vector<uint8_t> bytes, size_t size);
+std::vector<uint8_t> LinkId(int n);
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t> &b);
+// NCC1701's packets: a 14-byte body XORed with its table, then a CRC-16 from 0x3E1A of the result
+// (high byte first); and the body of such a packet deciphered (the CRC left as it is).
+std::vector<uint8_t> Ncc1701Seal(std::vector<uint8_t> body);
+std::vector<uint8_t> Ncc1701Open(std::vector<uint8_t> packet);
+
 }  // namespace orvane_test
