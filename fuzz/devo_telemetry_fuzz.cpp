@@ -35,8 +35,7 @@ uint8_t answer(const SimBusFrame &f, void *) {
     }
 }
 
-void boot() {
-    FUZZ_BootOnEmptyCard();
+void setup() {
     Model.protocol = PROTOCOL_DEVO;
     Model.fixed_id = 1;  // bound from the start: every packet but the fourth on a channel opens a window
     Model.num_channels = 8;
@@ -46,9 +45,7 @@ void boot() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool booted = false;
-    if (!booted) boot();
-    booted = true;
+    FUZZ_BootOnce(setup);
     input = data;
     input_size = size;
     next_packet_byte = 1;

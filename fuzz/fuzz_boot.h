@@ -8,9 +8,14 @@
 
 #include "host/headless.h"
 
-inline void FUZZ_BootOnEmptyCard() {
+// Boots once, on the first input; setup then sets the model up and the bus answers.
+inline void FUZZ_BootOnce(void (*setup)()) {
+    static bool booted = false;
+    if (booted) return;
+    booted = true;
     static char card[] = "/tmp/orvane-fuzz-XXXXXX";
     if (!mkdtemp(card)) abort();
     SIM_Boot(card);
     SIM_Run(50);
+    setup();
 }

@@ -47,8 +47,7 @@ uint8_t answer(const SimBusFrame &f, void *) {
     return next_byte < input_size ? input[next_byte++] : sent;
 }
 
-void boot() {
-    FUZZ_BootOnEmptyCard();
+void setup() {
     Transmitter.module_enable_pin[NRF24L01] = {PORT_A, 1u << 3};
     Model.protocol = PROTOCOL_NONE;
     SIM_Run(1000);
@@ -57,9 +56,7 @@ void boot() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool booted = false;
-    if (!booted) boot();
-    booted = true;
+    FUZZ_BootOnce(setup);
     if (!size) return 0;
     const Member &m = members[data[0] % MEMBERS];
     input = data;

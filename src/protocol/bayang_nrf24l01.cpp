@@ -80,10 +80,7 @@ void configure(Nrf24Link &l, bool) {
     bayang.telemetry = Model.proto_opts[0] == 1;
     l.bind_calls = 4;
     l.data_calls = 2;
-    if (bayang.telemetry) {
-        l.telemetry = NRF24_TELEM_LISTEN;
-        l.decode = decode;
-    }
+    if (bayang.telemetry) NRF24_ListenForTelemetry(l, decode);
     l.data_packet = data_packet;
 }
 

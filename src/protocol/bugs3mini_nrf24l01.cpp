@@ -77,10 +77,8 @@ void decode(const uint8_t *a, uint8_t length) {
 
 void configure(Nrf24Link &l, bool) {
     set_data_address();
-    l.bind_end = NRF24_BIND_REPLY;
-    l.reply = bind_answer;
-    l.telemetry = NRF24_TELEM_LISTEN;
-    l.decode = decode;
+    NRF24_BindOnReply(l, bind_answer);
+    NRF24_ListenForTelemetry(l, decode);
     l.data_packet = data_packet;
     l.period_of = period_of;
 }

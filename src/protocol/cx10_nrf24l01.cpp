@@ -80,10 +80,9 @@ void configure(Nrf24Link &l, bool) {
     memset(cx10.rx_id, 0, sizeof cx10.rx_id);
     if (cx10.format == FORMAT_BLUE_A) {
         l.packet_size = BLUE_SIZE;
-        l.bind_end = NRF24_BIND_REPLY;
+        NRF24_BindOnReply(l, answer);
         l.bind_period = BLUE_PERIOD;
         l.period = BLUE_PERIOD;
-        l.reply = answer;
     }
     l.data_packet = data_packet;
 }

@@ -49,8 +49,7 @@ uint16_t listen_first() {
 }
 
 void configure(Nrf24Link &l, bool) {
-    l.bind_end = NRF24_BIND_REPLY;
-    l.reply = answer;
+    NRF24_BindOnReply(l, answer);
     l.data_packet = data_packet;
     if (NRF24_Option(0, 2) == FORMAT_FY319) l.first = listen_first;
 }

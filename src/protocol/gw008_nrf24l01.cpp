@@ -37,9 +37,7 @@ bool answer(const uint8_t *a, uint8_t length) { return length >= 4 && !memcmp(a,
 
 void configure(Nrf24Link &l, bool) {
     l.crc_xor = CRC_XOR;
-    l.bind_end = NRF24_BIND_REPLY;
-    l.listen_window = RECEIVE_WINDOW;
-    l.reply = answer;
+    NRF24_BindOnReply(l, answer, RECEIVE_WINDOW);
 }
 
 constexpr Nrf24Member member = NRF24_Member(profile, layout, NRF24_BINDS_ALWAYS, configure);

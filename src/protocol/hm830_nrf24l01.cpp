@@ -32,8 +32,7 @@ bool answer(const uint8_t *a, uint8_t length) {
 
 void configure(Nrf24Link &l, bool) {
     l.first_delay = FIRST_DELAY;
-    l.bind_end = NRF24_BIND_REPLY;
-    l.reply = answer;
+    NRF24_BindOnReply(l, answer);
 }
 
 constexpr Nrf24Member member = NRF24_Member(profile, layout, NRF24_BINDS_ALWAYS, configure);

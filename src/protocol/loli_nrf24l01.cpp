@@ -71,11 +71,8 @@ void decode(const uint8_t *a, uint8_t length) {
 void configure(Nrf24Link &l, bool) {
     loli.config_pending = 1;
     loli.last_was_config = 0;
-    l.bind_end = NRF24_BIND_REPLY;
-    l.listen_window = 1000;
-    l.reply = bind_answer;
-    l.telemetry = NRF24_TELEM_LISTEN;
-    l.decode = decode;
+    NRF24_BindOnReply(l, bind_answer, 1000);
+    NRF24_ListenForTelemetry(l, decode);
     l.data_packet = data_packet;
     l.period_of = period_of;
 }

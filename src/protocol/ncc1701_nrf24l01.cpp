@@ -93,11 +93,8 @@ void decode(const uint8_t *answer, uint8_t length) {
 void configure(Nrf24Link &l, bool) {
     memset(rx_id, 0, sizeof rx_id);
     l.first_delay = 1000;
-    l.bind_end = NRF24_BIND_REPLY;
-    l.listen_window = 1000;
-    l.reply = bind_answer;
-    l.telemetry = NRF24_TELEM_LISTEN;
-    l.decode = decode;
+    NRF24_BindOnReply(l, bind_answer, 1000);
+    NRF24_ListenForTelemetry(l, decode);
     l.bind_packet = bind_packet;
     l.data_packet = data_packet;
 }

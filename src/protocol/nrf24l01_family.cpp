@@ -377,6 +377,17 @@ void NRF24_IdBytes(uint8_t *bytes, uint32_t id) {
     bytes[4] = 0;
 }
 
+void NRF24_BindOnReply(Nrf24Link &l, bool (*reply)(const uint8_t *, uint8_t), uint16_t listen_window) {
+    l.bind_end = NRF24_BIND_REPLY;
+    l.reply = reply;
+    l.listen_window = listen_window;
+}
+
+void NRF24_ListenForTelemetry(Nrf24Link &l, void (*decode)(const uint8_t *, uint8_t)) {
+    l.telemetry = NRF24_TELEM_LISTEN;
+    l.decode = decode;
+}
+
 uint8_t NRF24_Option(int n, uint8_t count) {
     const int16_t v = n >= 0 && n < NUM_PROTO_OPTS ? Model.proto_opts[n] : 0;
     return static_cast<uint8_t>(v >= 0 && v < count ? v : 0);

@@ -203,6 +203,12 @@ constexpr Nrf24Member NRF24_Member(const Nrf24Profile &profile, const Nrf24Field
 // are answered from the protocol table.
 uintptr_t NRF24_Cmds(const Nrf24Member &member, ProtoCmds cmd);
 
+// Binding ends at the first answer reply accepts, looked at listen_window after each bind packet
+// (0: just before the next one).
+void NRF24_BindOnReply(Nrf24Link &link, bool (*reply)(const uint8_t *answer, uint8_t length), uint16_t listen_window = 0);
+// The chip listens between data packets; decode gets what it heard.
+void NRF24_ListenForTelemetry(Nrf24Link &link, void (*decode)(const uint8_t *answer, uint8_t length));
+
 // ---- Pieces members use in their hooks and own callbacks ----
 // The standard set-up: registers, rate, power, the bind (or, without binding, data) address, the
 // first channel, transmit mode.
