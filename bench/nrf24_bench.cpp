@@ -2,13 +2,16 @@
 // it, once the member has run a minute of virtual time on the loop-back bus (bound, or, for the
 // members that wait for an answer no receiver gives here, still binding), with XN297 or HS6200
 // framing, whitening and CRC where the member uses them; and one XN297 packet on its own.
+#include <stdlib.h>
+
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "bench_boot.h"
+#include "boot_card.h"
 #include "config/model.h"
 #include "config/tx.h"
+#include "host/clock.h"
 #include "host/headless.h"
 #include "host/stubs.h"
 #include "protocol/nrf24l01.h"
@@ -20,8 +23,8 @@ constexpr uint32_t WARM_UP_MS = 60000;
 
 // Boots on an empty card with the nRF24L01 fitted and the model on the protocol, with a fixed id.
 void boot(uint8_t protocol) {
-    BENCH_BootOnEmptyCard();
-    Transmitter.module_enable_pin[NRF24L01] = {PORT_A, 1u << 3};
+    BootOnEmptyCard();
+    MCU_SetPin(&Transmitter.module_enable_pin[NRF24L01], "A15");  // before the modules are started
     Model.protocol = protocol;
     Model.fixed_id = 1234;
     Model.num_channels = 12;
@@ -31,7 +34,8 @@ void boot(uint8_t protocol) {
 void BM_MemberCallback(benchmark::State &state) {
     const uint8_t protocol = static_cast<uint8_t>(state.range(0));
     boot(protocol);
-    uint16_t (*callback)(void) = nrf24.link.callback ? nrf24.link.callback : NRF24_Callback;
+    uint16_t (*const callback)(void) = CLOCK_TimerCallback();
+    if (!callback) abort();
     for (auto _ : state) benchmark::DoNotOptimize(callback());
     std::string label = ProtocolNames[protocol];
     if (proto_state & PROTO_STATE_BINDING) label += " (binding)";

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_boot.h"
+#include "boot_card.h"
 #include "config/model.h"
 #include "host/headless.h"
 #include "protocol/protocol.h"
@@ -20,7 +20,7 @@ constexpr uint32_t SLOT_MS = 2400;
 
 // Boots on an empty card with the model on the protocol, bound (fixed id), telemetry on.
 void boot(uint8_t protocol) {
-    BENCH_BootOnEmptyCard();
+    BootOnEmptyCard();
     Model.protocol = protocol;
     Model.fixed_id = 1234;
     Model.num_channels = 12;

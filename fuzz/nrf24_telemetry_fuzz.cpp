@@ -1,16 +1,17 @@
-// libFuzzer target: whatever an nRF24L01 receiver might answer goes through the chip driver into
-// the telemetry decoders of the members that have them (CFlie, Bayang, iNAV, Bugs3Mini, NCC1701,
-// LOLI) on the running firmware. The first input byte picks the member; the others answer, in
-// order, every byte the firmware reads from the chip (status, payload widths, payloads), from the
-// member's start on, so binding answers are fuzzed too. Built with clang only:
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DORVANE_FUZZ=ON
-//         -DORVANE_WINDOW=OFF -DORVANE_BENCH=OFF && cmake --build build-fuzz --target fuzz_nrf24_telemetry
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_nrf24_telemetry -max_len=200
+// Fuzz target: whatever an nRF24L01 receiver might answer goes through the chip driver into the
+// telemetry decoders of the members that have them (CFlie, Bayang, iNAV, Bugs3Mini, NCC1701,
+// LOLI) on the running firmware. The first byte picks the member (modulo 7: CFlie with
+// acknowledge payloads, CFlie with its log, Bayang, iNAV, Bugs3Mini, NCC1701, LOLI); the others
+// answer, in order, every byte the firmware reads from the chip (status, payload widths,
+// payloads) for a couple of the member's telemetry windows. A member keeps running from one input
+// to the next until another is picked, so binding, which answers also drive, carries on across
+// inputs. Seeds in corpus/nrf24_telemetry/.
+#include <stddef.h>
 #include <stdint.h>
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "fuzz_boot.h"
+#include "fuzz_support.h"
 #include "host/headless.h"
 #include "host/stubs.h"
 #include "protocol/nrf24l01.h"
@@ -20,22 +21,23 @@ namespace {
 struct Member {
     uint8_t protocol;
     int16_t options[3];
-    uint32_t run_ms;  // binding and a few telemetry windows
+    uint32_t window_ms;  // per input: two of the member's calls with a chance of an answer
 };
 constexpr Member members[] = {
-    {PROTOCOL_CFLIE, {1, 0, 0}, 12000},  // acknowledge payloads
-    {PROTOCOL_CFLIE, {2, 1, 0}, 12000},  // CRTP log, CPPM
-    {PROTOCOL_BAYANG, {1, 0, 1}, 22000},
-    {PROTOCOL_INAV, {0, 0, 0}, 24000},
+    {PROTOCOL_CFLIE, {1, 0, 0}, 1000},  // acknowledge payloads
+    {PROTOCOL_CFLIE, {2, 1, 0}, 1000},  // CRTP log, CPPM
+    {PROTOCOL_BAYANG, {1, 0, 1}, 2000},
+    {PROTOCOL_INAV, {0, 0, 0}, 8000},
     {PROTOCOL_BUGS3MINI, {0, 0x1234, 0}, 12000},
-    {PROTOCOL_NCC1701, {0, 0, 0}, 25000},
-    {PROTOCOL_LOLI, {0, 0, 0}, 45000},
+    {PROTOCOL_NCC1701, {0, 0, 0}, 11000},
+    {PROTOCOL_LOLI, {0, 0, 0}, 20000},
 };
 constexpr size_t MEMBERS = sizeof members / sizeof members[0];
 
 const uint8_t *input;
 size_t input_size;
 size_t next_byte;
+int running = -1;  // the member started last
 
 bool is_read(uint8_t command) {
     return command < NRF24L01_20_WRITE_REG || command == NRF24L01_60_R_RX_PL_WID || command == NRF24L01_61_RX_PAYLOAD;
@@ -47,26 +49,37 @@ uint8_t answer(const SimBusFrame &f, void *) {
     return next_byte < input_size ? input[next_byte++] : sent;
 }
 
-void setup() {
-    Transmitter.module_enable_pin[NRF24L01] = {PORT_A, 1u << 3};
+void boot() {
+    SIM_Boot(fuzz::CardDir());
+    fuzz::QuietReports();
+    SIM_Run(50);
+    Transmitter.module_enable_pin[NRF24L01] = {PORT_A, 1u << 3};  // before the modules are started
     Model.protocol = PROTOCOL_NONE;
     SIM_Run(1000);
     SIM_SetBusResponder(answer, nullptr);
 }
+
+void start(int m) {
+    Model.protocol = members[m].protocol;
+    Model.fixed_id = 1;
+    Model.num_channels = 12;
+    for (int i = 0; i < 3; i++) Model.proto_opts[i] = members[m].options[i];
+    PROTOCOL_Init(1);
+    running = m;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    FUZZ_BootOnce(setup);
+    const fuzz::InCard in_card;  // where the running firmware left its working directory
+    static bool booted = false;
+    if (!booted) boot();
+    booted = true;
     if (!size) return 0;
-    const Member &m = members[data[0] % MEMBERS];
+    const int m = data[0] % MEMBERS;
     input = data;
     input_size = size;
     next_byte = 1;
-    Model.protocol = m.protocol;
-    Model.fixed_id = 1;
-    Model.num_channels = 12;
-    for (int i = 0; i < 3; i++) Model.proto_opts[i] = m.options[i];
-    PROTOCOL_Init(1);
-    SIM_Run(m.run_ms);
+    if (m != running) start(m);
+    SIM_Run(members[m].window_ms);
     return 0;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when any is missing.
-# Usage: tools/deps.sh build|run|test
+# Usage: tools/deps.sh build|run|test|fuzz
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev)
 case "${1:-build}" in
-  test) packages+=(xvfb xauth xdotool alsa-utils libasound2-plugins xfonts-base pcf2bdf) ;;
+  test) packages+=(xvfb xauth xdotool x11-apps alsa-utils libasound2-plugins xfonts-base pcf2bdf) ;;
+  fuzz) packages+=(clang libclang-rt-dev) ;;
 esac
 
 missing=()

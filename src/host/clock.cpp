@@ -57,6 +57,8 @@ void CLOCK_StartTimer(uint32_t delay, uint16_t (*callback)(void)) {
 
 void CLOCK_StopTimer(void) { disable_bits(TIMER_PROTOCOL_BIT); }
 
+uint16_t (*CLOCK_TimerCallback(void))(void) { return timer_callback; }
+
 void CLOCK_StartWatchdog(void) {}
 
 void CLOCK_ResetWatchdog(void) { LCD_PlaceSticksIfPending(); }

@@ -38,6 +38,11 @@ int HOST_Choice(const char *message, const char *button0, const char *button1);
 // Ends the program with the exit code. Main context only.
 [[noreturn]] void HOST_Exit(int code);
 
+// A problem the pilot must hear of (a card file that did not read cleanly, a save that failed),
+// as one line of text: the window program prints it on standard error; the headless backend
+// hands it to its observer, or prints it when there is none. Main context only.
+void HOST_Report(const char *text);
+
 // Root of the memory card, relative to the working directory or absolute.
 const char *HOST_CardPath(void);
 
@@ -56,6 +61,11 @@ void HOST_OnBusSelect(int module, int selected);  // chip select of radio module
 // back; a headless test may answer as a radio chip would).
 uint8_t HOST_OnBusByte(uint8_t byte);
 void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume);  // the buzzer starts a tone
+// The trainer port's PPM output is given a frame: the notch width and the count pulse widths before
+// the terminating 0, all in microseconds.
+void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count);
+// A USB joystick report goes out.
+void HOST_OnHidReport(const int8_t *report, uint8_t length);
 
 // ---- Provided by the shared host code, used by the backends ------------------------------------
 

@@ -36,6 +36,8 @@ int MCU_SetPin(mcu_pin *pin, const char *text);
 const char *MCU_GetPinName(char *buf, const mcu_pin *pin);
 void PWM_Initialize(void);
 void PWM_Stop(void);
+// Plays the pulse list (widths in microseconds up to a terminating 0, each after a notch of
+// low_time): here it only goes to the backend's observer (HOST_OnPpm).
 void PPM_Enable(unsigned low_time, volatile uint16_t *pulses);
 void PPMin_Start(void);
 void PPMin_Stop(void);
@@ -45,7 +47,8 @@ void PPMin_TIM_Init(void);
 int MCU_SerialNumber(uint8_t *buf, int len);
 char *TxName(char *buf, int len);
 
-// Display and peripherals, all without effect in this host.
+// Display and peripherals, all without effect in this host (the joystick report of HID_Write goes
+// to the backend's observer, HOST_OnHidReport, and counts as sent).
 void BACKLIGHT_Init(void);
 void BACKLIGHT_Brightness(unsigned level);
 void LCD_Contrast(unsigned level);

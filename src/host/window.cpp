@@ -218,6 +218,8 @@ void HOST_Exit(int code) {
     exit(code);
 }
 
+void HOST_Report(const char *text) { fprintf(stderr, "orvane: %s\n", text); }
+
 const char *HOST_CardPath(void) { return "filesystem/k7zr"; }
 
 int HOST_AudioOutput(void) { return 1; }
@@ -227,4 +229,6 @@ void HOST_LibraryLeave(void) { TICK_Unpark(); }
 void HOST_OnBusSelect(int, int) {}
 uint8_t HOST_OnBusByte(uint8_t byte) { return byte; }
 void HOST_OnTone(uint16_t, uint16_t, uint8_t) {}
+void HOST_OnPpm(unsigned, const volatile uint16_t *, int) {}
+void HOST_OnHidReport(const int8_t *, uint8_t) {}
 

@@ -56,14 +56,11 @@ struct OptionRepair {
 constexpr OptionRepair afhds2a_repair = {{OPT_OUTSIDE, 1, 50, 400}, 1, 1, {50}};
 constexpr OptionRepair frskyx_repair = {when(1, 0), 1, 1, {100}};
 constexpr OptionRepair hubsan4_repair = {when(1, 0), 1, 1, {5885}};
-constexpr OptionRepair ppm_repair = {when(0, 0), 0, 4, {1100, 400, 400, 22500}};
 
 // Current id: none, the model's fixed id, or the id the protocol derives itself.
 enum IdAnswer : uint8_t { ID_NONE, ID_FIXED, ID_OWN };
 // Whether deinit and reset stop the timer and reset the chip (else neither is answered).
 enum ResetAnswer : uint8_t { NO_RESET, RESETS };
-// Maximum channel count taken from the PPM frame options.
-constexpr uint8_t MAX_FROM_PPM_FRAME = 0;
 
 struct ProtocolRow {
     const char *name;
@@ -90,13 +87,13 @@ constexpr uint8_t DSM = TELEM_TYPE_DSM;
 constexpr ProtocolRow rows[] = {
     {"None", NONE, nullptr, nullptr, 16, 16, YES, ID_NONE, nullptr, nullptr, TELEM_NO, DEVO, NO_RESET, 0, NO},
     {"DEVO", CYRF6936, EATRG, DEVO_Cmds, 12, 8, UNLESS_FIXED_ID, ID_OWN, devo_opts, nullptr, unless(0, 2), DEVO, RESETS, 0, NO},
-    {"WK2801", CYRF6936, EATRG, STUB(WK2x01_Cmds), 8, 8, UNLESS_FIXED_ID, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"WK2601", CYRF6936, EATRG, STUB(WK2x01_Cmds), 7, 6, YES, ID_NONE, wk2601_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"WK2401", CYRF6936, EATRG, STUB(WK2x01_Cmds), 4, 4, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"DSM2", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
-    {"DSMX", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
-    {"J6Pro", CYRF6936, AETRG, STUB(J6PRO_Cmds), 12, 6, NO, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"WFLY", CYRF6936, AETRG, STUB(WFLY_Cmds), 9, 9, NO, ID_FIXED, wfly_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"WK2801", CYRF6936, EATRG, WK2x01_Cmds, 8, 8, UNLESS_FIXED_ID, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"WK2601", CYRF6936, EATRG, WK2x01_Cmds, 7, 6, YES, ID_NONE, wk2601_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"WK2401", CYRF6936, EATRG, WK2x01_Cmds, 4, 4, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"DSM2", CYRF6936, TAERG, DSM2_Cmds, 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
+    {"DSMX", CYRF6936, TAERG, DSM2_Cmds, 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
+    {"J6Pro", CYRF6936, AETRG, J6PRO_Cmds, 12, 6, NO, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"WFLY", CYRF6936, AETRG, WFLY_Cmds, 9, 9, NO, ID_FIXED, wfly_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Flysky", A7105, AETRG, STUB(FLYSKY_Cmds), 12, 8, UNLESS_FIXED_ID, ID_OWN, flysky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"AFHDS-2A", A7105, AETRG, STUB(AFHDS2A_Cmds), 14, 8, NO, ID_FIXED, afhds2a_opts, &afhds2a_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"Hubsan4", A7105, AETRG, STUB(HUBSAN_Cmds), 13, 13, when(0, 0), ID_NONE, hubsan4_opts, &hubsan4_repair, when(2, 0), DEVO, RESETS, 0, NO},
@@ -104,7 +101,7 @@ constexpr ProtocolRow rows[] = {
     {"Bugs3", A7105, AETRG, STUB(BUGS3_Cmds), 10, 10, NO, ID_NONE, bugs3_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"Frsky", CC2500, AETRG, STUB(FRSKY2WAY_Cmds), 8, 8, NO, ID_FIXED, frsky_opts, nullptr, when(0, 0), FRSKY, RESETS, 0, NO},
     {"Frsky-V8", CC2500, AETRG, STUB(FRSKY1WAY_Cmds), 8, 8, NO, ID_FIXED, frskyv8_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"FrskyX", CC2500, AETRG, STUB(FRSKYX_Cmds), 16, 8, NO, ID_FIXED, frskyx_opts, &frskyx_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"FrskyX", CC2500, AETRG, FRSKYX_Cmds, 16, 8, NO, ID_FIXED, frskyx_opts, &frskyx_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"Skyartec", CC2500, AETRG, STUB(SKYARTEC_Cmds), 7, 7, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"S-FHSS", CC2500, AETRG, STUB(SFHSS_Cmds), 8, 8, YES, ID_FIXED, SFHSS_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Corona", CC2500, AETRG, STUB(Corona_Cmds), 8, 8, NO, ID_FIXED, corona_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
@@ -146,8 +143,9 @@ constexpr ProtocolRow rows[] = {
     {"LOLI", NRF24L01, AETRG, LOLI_Cmds, 8, 8, NO, ID_FIXED, loli_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"E016H", NRF24L01, AETRG, E016H_Cmds, 8, 8, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"V761", NRF24L01, AETRG, V761_Cmds, 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"PPM", NONE, nullptr, STUB(PPMOUT_Cmds), MAX_FROM_PPM_FRAME, 6, YES, ID_NONE, ppm_opts, &ppm_repair, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"USBHID", NONE, nullptr, STUB(USBHID_Cmds), 12, 6, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    // PPM's maximum comes from its frame options, at most 16; ppmout.cpp counts it.
+    {"PPM", NONE, nullptr, PPMOUT_Cmds, 16, 6, YES, ID_NONE, ppm_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"USBHID", NONE, nullptr, USBHID_Cmds, 12, 6, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
 };
 static_assert(sizeof rows / sizeof rows[0] == PROTOCOL_COUNT, "one row per protocol number");
 
@@ -185,17 +183,6 @@ bool holds(const Cond &c) {
     }
 }
 
-// Channels that fit a PPM frame: (frame - notch) / (centre + delta + notch), 16 when that is above
-// 16, negative or undefined; 10 before the options are set.
-int ppm_frame_channels() {
-    const int16_t *o = Model.proto_opts;
-    if (o[0] == 0) return 10;
-    const int pulse = o[0] + o[1] + o[2];
-    if (pulse == 0) return 16;
-    const int n = (o[3] - o[2]) / pulse;
-    return n > 16 || n < 0 ? 16 : n;
-}
-
 int (*const chip_reset[4])(void) = {CYRF_Reset, A7105_Reset, CC2500_Reset, NRF24L01_Reset};
 
 uintptr_t stub_cmds(ProtoCmds cmd) {
@@ -217,9 +204,7 @@ uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {
     const ProtocolRow &p = row_of(Model.protocol);
     switch (cmd) {
     case PROTO_CMD_CHECK_AUTOBIND: return holds(p.autobind);
-    case PROTO_CMD_NUM_CHANNELS:
-        if (p.max_ch == MAX_FROM_PPM_FRAME) return static_cast<uintptr_t>(ppm_frame_channels());
-        return holds(p.alt_when) ? p.max_ch_alt : p.max_ch;
+    case PROTO_CMD_NUM_CHANNELS: return holds(p.alt_when) ? p.max_ch_alt : p.max_ch;
     case PROTO_CMD_DEFAULT_NUM_CHANNELS: return p.default_ch;
     // An own id is derived when the protocol starts; before that the id in use is the fixed id.
     case PROTO_CMD_CURRENT_ID: return p.id == ID_NONE ? 0 : Model.fixed_id;
@@ -245,6 +230,8 @@ uint8_t get_module(unsigned protocol) { return row_of(protocol).module; }
 ProtoCmdFunc PROTOCOL_CmdsOf(unsigned protocol) { return row_of(protocol).cmds; }
 
 int PROTOCOL_TelemetryTypeOf(unsigned protocol) { return row_of(protocol).telem_type; }
+
+const uint8_t *PROTOCOL_StickOrder(unsigned protocol) { return protocol < PROTOCOL_COUNT ? ProtocolChannelMap[protocol] : nullptr; }
 
 const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
 const char *const SAFETY_VAL[4] = {"none", "min", "zero", "max"};

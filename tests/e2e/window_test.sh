@@ -26,6 +26,23 @@ find_window() {
   return 1
 }
 
+# Counts the pixels of the LCD view (256 x 128 at 0,144 in the window) that show the screen's
+# background grey (0xAA) and its black ink; prints "GREY INK".
+lcd_view_pixels() {
+  local shot="$work/shot.xwd"
+  xwd -silent -id "$1" > "$shot" || return 1
+  # The header's fields are 32-bit big-endian numbers: its size, ..., bytes per line (13th),
+  # ..., the colour count (20th); the pixels follow the colour table, 4 bytes each at depth 24.
+  local fields header_size bytes_per_line colours offset
+  read -r -a fields <<< "$(od -An -v -tu4 --endian=big -N100 "$shot" | tr -s ' \n' ' ')"
+  header_size=${fields[0]}; bytes_per_line=${fields[12]}; colours=${fields[19]}
+  offset=$((header_size + colours * 12 + 144 * bytes_per_line))
+  tail -c +$((offset + 1)) "$shot" | head -c $((128 * bytes_per_line)) |
+    od -An -v -tx1 -w"$bytes_per_line" | cut -c1-$((256 * 4 * 3)) |
+    awk '{ for (i = 1; i + 2 <= NF; i += 4) { p = $i $(i+1) $(i+2); if (p == "aaaaaa") g++; else if (p == "000000") k++ } }
+         END { print g + 0, k + 0 }'
+}
+
 # Ends the program with the power key; sets code to its exit code.
 power_off() {
   xdotool windowfocus --sync "$1" key --delay 50 backslash
@@ -57,6 +74,11 @@ mkdir -p "$work/empty"
 (cd "$work/empty" && exec "$program") &
 pid=$!
 win=$(find_window) || fail "no window appeared in USB mode"
+sleep 0.5
+# Before any key (a key repaints the whole window): the LCD view shows what the framebuffer
+# holds, the USB symbol in ink on the grey background.
+read -r grey ink <<< "$(lcd_view_pixels "$win")" || fail "cannot take a picture of the window"
+[ "$grey" -gt 20000 ] && [ "$ink" -gt 2000 ] || fail "the LCD view does not show the USB symbol ($grey grey, $ink black pixels)"
 xdotool windowfocus --sync "$win" key --delay 30 q Return
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "the program left USB mode on its own"

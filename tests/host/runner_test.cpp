@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/model_files.h"
 #include "support/sim.h"
 
 namespace {
@@ -102,6 +103,33 @@ TEST(Runner, UsageAndMissingScript) {
     EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
 }
 
+TEST(Runner, HelpPrintsTheUsageAndTheExitCodes) {
+    for (const char *flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        const auto r = RunSimProgram({flag});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("usage: orvane-sim [--audio] CARD_DIR [SCRIPT]\n", 0), 0u) << r.out;
+        for (const char *word : {"press KEY", "wait MS", "lcd FILE", "quit", "Exit codes", "0 ", "1 ", "2 "})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+}
+
+// A missing card is USB mode, as on the transmitter; the runner says so rather than running
+// silently in it.
+TEST(Runner, SaysWhenThereIsNoCard) {
+    Card card;
+    card.write("plain-file", "x");
+    for (const std::string &path : {MissingDirectory(), card.file("plain-file")}) {
+        SCOPED_TRACE(path);
+        const auto r = RunSimProgram({path}, "wait 100\n");
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_NE(r.err.find("no card directory at " + path), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("USB mode"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(RunSimProgram({card.path()}, "wait 100\n").err.find("no card"), std::string::npos) << "a card is no news";
+}
+
 TEST(Runner, ReadsTheScriptFromAFile) {
     Card card;
     card.write("../orvane-script-test.txt", "wait 200\nprint inputs\n");
@@ -117,6 +145,31 @@ TEST(Runner, QuitInUsbModeEndsWithoutWriting) {
     const auto r = RunSimProgram({missing}, "wait 1000\nquit\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(access(missing.c_str(), F_OK), 0) << "no card appears";
+}
+
+// The four sticks on channels 1-4, put out on the trainer port or as a joystick.
+TEST(Runner, RadioTraceHoldsPpmFramesAndJoystickReports) {
+    struct Case {
+        const char *protocol;
+        uint32_t wait_ms;
+        std::string trace;
+    };
+    const Case cases[] = {
+        // Throttle at the bottom; after the key the rudder at +20 %: 1100 + 2000 x 400 / 10000.
+        {"PPM", 3000, "1100 ppm 400 1100 1100 700 1100\n4100 ppm 400 1100 1100 700 1180\n"},
+        // -100 % is 9c, +20 % is 14.
+        {"USBHID", 50000, "1100 hid 00 00 9c 00 00 00 00 00 00\n51100 hid 00 00 9c 14 00 00 00 00 00\n"},
+    };
+    for (const Case &c : cases) {
+        Card card;
+        card.write("models/model1.ini", std::string(orvane_test::STICKS_MODEL) + "[radio]\nprotocol=" + c.protocol +
+                                            "\nnum_channels=4\n");
+        const std::string trace = card.file("trace.txt");
+        const auto r = RunSimProgram(
+            {card.path()}, "radio " + trace + "\nwait 1500\nkey w\nwait " + std::to_string(c.wait_ms) + "\n");
+        EXPECT_EQ(r.exit_code, 0) << c.protocol << ": " << r.err;
+        EXPECT_EQ(slurp(trace), c.trace) << c.protocol;
+    }
 }
 
 TEST(Runner, TwoRunsGiveTheSameFiles) {

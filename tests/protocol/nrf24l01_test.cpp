@@ -10,29 +10,20 @@
 #include "config/tx.h"
 #include "host/headless.h"
 #include "protocol/nrf24l01.h"
+#include "support/chip_bus.h"
 #include "support/radio.h"
 
 namespace {
 
 using orvane_test::Hex;
-using orvane_test::RadioBus;
 
 constexpr int NRF = NRF24L01;
 
-class Nrf24 : public ::testing::Test {
+class Nrf24 : public orvane_test::ChipBusTest<NRF24L01> {
 protected:
     void SetUp() override {
-        SIM_Reset();
-        bus.attach();
+        ChipBusTest::SetUp();
         NRF24L01_Initialize();
-    }
-    void TearDown() override { bus.detach(); }
-
-    std::vector<std::string> frames() {
-        for (const orvane_test::BusFrame &f : bus.frames()) EXPECT_EQ(f.module, NRF);
-        std::vector<std::string> hex = Hex(bus.frames());
-        bus.clear();
-        return hex;
     }
     // The bytes of the one payload written since the last look.
     std::string payload() {
@@ -41,8 +32,6 @@ protected:
             if (f.substr(0, 2) == "A0") p = f.substr(3);
         return p;
     }
-
-    RadioBus bus;
 };
 
 TEST(Nrf24Bits, BitReverseAndOneCrcStep) {
@@ -55,14 +44,9 @@ TEST(Nrf24Bits, BitReverseAndOneCrcStep) {
 }
 
 TEST_F(Nrf24, EachCallFramesTheBus) {
-    struct Case {
-        const char *name;
-        std::function<void()> call;
-        std::vector<std::string> frames;
-    };
     uint8_t buf[4];
     const uint8_t bytes[3] = {0xA1, 0xB2, 0xC3};
-    const Case cases[] = {
+    expect_frames({
         {"write register", [] { NRF24L01_WriteReg(NRF24L01_05_RF_CH, 0x4C); }, {"25 4C"}},
         {"register number masked", [] { NRF24L01_WriteReg(0x3F, 1); }, {"3F 01"}},
         {"write several", [&] { NRF24L01_WriteRegisterMulti(NRF24L01_10_TX_ADDR, bytes, 3); }, {"30 A1 B2 C3"}},
@@ -79,11 +63,7 @@ TEST_F(Nrf24, EachCallFramesTheBus) {
         {"receive mode", [] { NRF24L01_SetTxRxMode(NRF24L01_MODE_RX); }, {"27 70", "20 0F", "27 70", "20 0F"}},
         {"idle mode", [] { NRF24L01_SetTxRxMode(NRF24L01_MODE_IDLE); }, {"20 08"}},
         {"reset", [] { EXPECT_EQ(NRF24L01_Reset(), 1); }, {"E1", "E2", "FF", "07 FF", "20 08"}},
-    };
-    for (const Case &c : cases) {
-        c.call();
-        EXPECT_EQ(frames(), c.frames) << c.name;
-    }
+    });
 }
 
 TEST_F(Nrf24, ReadsReturnTheChipsAnswers) {

@@ -10,6 +10,7 @@
 #include "host/headless.h"
 #include "host/inputs.h"
 #include "host/lcd.h"
+#include "mixer/inputs.h"
 #include "mixer/mixer.h"
 
 namespace orvane_test {
@@ -60,6 +61,11 @@ inline void SetChannel(unsigned channel, std::initializer_list<MixerSpec> specs)
         n++;
     }
     MIXER_SetMixers(list, n);
+}
+
+// Channel (0-based) at a fixed scalar + offset percent, through one mixer.
+inline void SetFixedChannel(unsigned channel, int8_t scalar, int8_t offset = 0) {
+    SetChannel(channel, {MixerSpec{INP_AILERON, 0, MUX_REPLACE, scalar, offset, 0, CURVE_FIXED}});
 }
 
 // Stick axis positions 0..10 read -10000..10000 in steps of 2000.

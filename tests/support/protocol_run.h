@@ -21,5 +21,15 @@ std::unique_ptr<Sim> BootWithModel(const std::string &card_dir, const std::funct
 
 // Lets ms of virtual time pass and returns the module's frames sent meanwhile.
 std::vector<BusFrame> SentDuring(Sim &sim, uint32_t ms, int module);
+// Lets ms of virtual time pass and returns the PPM frames / joystick reports put out meanwhile.
+std::vector<PpmFrame> PpmDuring(Sim &sim, uint32_t ms);
+std::vector<HidReport> HidDuring(Sim &sim, uint32_t ms);
+
+// The times of recorded things (bus frames, PPM frames, reports), in ms after origin.
+template <typename T> std::vector<uint32_t> TimesAfter(uint32_t origin, const std::vector<T> &recorded) {
+    std::vector<uint32_t> times;
+    for (const T &r : recorded) times.push_back(r.time_ms - origin);
+    return times;
+}
 
 }  // namespace orvane_test
