@@ -71,6 +71,19 @@ void start(const Nrf24Member &member, bool bind) {
     CLOCK_StartTimer(l.first_delay, l.callback ? l.callback : NRF24_Callback);
 }
 
+// Re-applies the model's power index when it changed.
+void update_power() {
+    if (nrf24.tx_power == Model.tx_power) return;
+    nrf24.tx_power = Model.tx_power;
+    NRF24L01_SetPower(nrf24.tx_power);
+}
+
+// The usual identity: id and data address from the generator.
+void default_identity(Nrf24Link &link) {
+    NRF24_GenerateId(link.id, NRF24_ADDRESS_LEN);
+    memcpy(link.tx_addr, link.id, NRF24_ADDRESS_LEN);
+}
+
 uint16_t bind_call() {
     Nrf24Link &l = nrf24.link;
     const uint8_t calls = at_least_one(l.bind_calls);
@@ -155,7 +168,8 @@ void NRF24_SetupChip(void) {
     const Nrf24Link &l = nrf24.link;
     NRF24L01_Initialize();
     if (l.format == NRF24_XN297_UNWHITENED) XN297_SetScrambledMode(0);
-    if (emulated(l.format)) XN297_Configure(CONFIG_EMULATED);
+    if (l.format == NRF24_HS6200) HS6200_Configure(CONFIG_EMULATED);
+    else if (emulated(l.format)) XN297_Configure(CONFIG_EMULATED);
     else NRF24L01_WriteReg(NRF24L01_00_CONFIG, l.config);
     NRF24L01_WriteReg(NRF24L01_01_EN_AA, l.auto_ack ? RX_PIPE_0 : 0);
     NRF24L01_WriteReg(NRF24L01_02_EN_RXADDR, RX_PIPE_0);
@@ -191,12 +205,6 @@ void NRF24_SetAddress(const uint8_t *address) {
     }
 }
 
-void NRF24_UpdatePower(void) {
-    if (nrf24.tx_power == Model.tx_power) return;
-    nrf24.tx_power = Model.tx_power;
-    NRF24L01_SetPower(nrf24.tx_power);
-}
-
 void NRF24_Send(const uint8_t *packet, uint8_t size, uint8_t channel) {
     const Nrf24Link &l = nrf24.link;
     NRF24L01_WriteReg(NRF24L01_07_STATUS, NRF24L01_CLEAR_IRQS);
@@ -212,7 +220,7 @@ void NRF24_Send(const uint8_t *packet, uint8_t size, uint8_t channel) {
     case NRF24_HS6200: HS6200_WritePayload(packet, size); break;
     default: NRF24L01_WritePayload(packet, size); break;
     }
-    NRF24_UpdatePower();
+    update_power();
 }
 
 void NRF24_SendPacket(bool bind) {
@@ -269,8 +277,7 @@ bool NRF24_Acked(uint8_t status) { return (status & (NRF24L01_TX_DS | NRF24L01_M
 
 void NRF24_EndBinding(void) {
     Nrf24Link &l = nrf24.link;
-    if (l.to_data) l.to_data();
-    else if (memcmp(l.bind_address, l.tx_addr, l.address_length)) NRF24_SetAddress(l.tx_addr);
+    if (memcmp(l.bind_address, l.tx_addr, l.address_length)) NRF24_SetAddress(l.tx_addr);
     if (l.bind_bitrate != l.bitrate) NRF24L01_SetBitrate(l.bitrate);
     nrf24.current_chan = 0;
     nrf24.packet_counter = 0;
@@ -322,9 +329,6 @@ void NRF24_Build(uint8_t *packet, uint8_t size, const Nrf24Field *fields, int co
         case NRF24_F_CONST: b = static_cast<uint8_t>(f.lo); break;
         case NRF24_F_TRIM: b = nrf24.link.dynamic_trims ? static_cast<uint8_t>(NRF24_Scale(f.ch, 0x20, 0x60)) : 0x40; break;
         case NRF24_F_FLAGS: b |= NRF24_Switches(f.ch, f.lo); break;
-        case NRF24_F_FLAG:
-            if (NRF24_On(f.ch)) b |= static_cast<uint8_t>(f.lo);
-            break;
         case NRF24_F_ID: b = f.lo >= 0 && f.lo < NRF24_ADDRESS_LEN ? nrf24.link.id[f.lo] : 0; break;
         case NRF24_F_SUM: b = static_cast<uint8_t>(NRF24_Sum(packet, f.pos) + f.lo); break;
         case NRF24_F_XOR: b = static_cast<uint8_t>(NRF24_Xor(packet, f.pos) ^ f.lo); break;
@@ -340,11 +344,6 @@ void NRF24_LayoutPacket(uint8_t *packet) {
 
 // ---- Identity and channels ----
 
-void NRF24_DefaultIdentity(Nrf24Link &link) {
-    NRF24_GenerateId(link.id, NRF24_ADDRESS_LEN);
-    memcpy(link.tx_addr, link.id, NRF24_ADDRESS_LEN);
-}
-
 void NRF24_UseProfile(Nrf24Link &l, const Nrf24Profile &p, const uint8_t *id) {
     l.format = p.format;
     l.bitrate = p.bitrate;
@@ -358,7 +357,7 @@ void NRF24_UseProfile(Nrf24Link &l, const Nrf24Profile &p, const uint8_t *id) {
         memcpy(l.id, id, NRF24_ADDRESS_LEN);
         memcpy(l.tx_addr, id, NRF24_ADDRESS_LEN);
     } else {
-        NRF24_DefaultIdentity(l);
+        default_identity(l);
     }
     l.num_channels = p.hops < NRF24_MAX_HOPS ? p.hops : NRF24_MAX_HOPS;
     NRF24_ChannelsFromId(l.channels, l.num_channels, l.id, p.hop_lowest, p.hop_span);
@@ -411,14 +410,6 @@ void NRF24_GenerateId(uint8_t *id, uint8_t count) {
         id[k] = static_cast<uint8_t>(state & 0xFF);
         rand32_r(&state, k);
     }
-}
-
-uint32_t NRF24_Id(void) {
-    if (Model.fixed_id) return Model.fixed_id;
-    uint8_t id[4];
-    NRF24_GenerateId(id, 4);
-    return static_cast<uint32_t>(id[0]) | static_cast<uint32_t>(id[1]) << 8 | static_cast<uint32_t>(id[2]) << 16 |
-           static_cast<uint32_t>(id[3]) << 24;
 }
 
 void NRF24_ChannelsFromId(uint8_t *channels, uint8_t count, const uint8_t *id, uint8_t lowest, uint8_t span) {

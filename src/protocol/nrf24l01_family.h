@@ -60,7 +60,6 @@ enum Nrf24FieldKind : uint8_t {
     NRF24_F_TRIM,      // channel ch's trim: centred (0x40), or with the link's dynamic_trims a
                        // quarter of the stick's way around the centre (0x20-0x60)
     NRF24_F_FLAGS,     // bit i set for channel ch + i on, for i below lo; ORed in
-    NRF24_F_FLAG,      // lo ORed in when channel ch is on
     NRF24_F_ID,        // byte lo of the transmitter id
     NRF24_F_SUM,       // sum of the bytes before pos, plus lo
     NRF24_F_XOR,       // XOR of the bytes before pos, XOR lo
@@ -131,11 +130,10 @@ struct Nrf24Link {
     void (*bind_packet)(uint8_t *packet);  // bind_size bytes; default NRF24_BindPacket
     void (*data_packet)(uint8_t *packet);  // packet_size bytes; default: the layout
     uint16_t (*period_of)(void);           // the delay after this data packet (default: period)
-    bool (*reply)(const uint8_t *answer, uint8_t length);  // accepts the receiver's bind answer
-    void (*to_data)(void);                           // replaces setting the data address (channels stay)
+    bool (*reply)(const uint8_t *answer, uint8_t length);   // accepts the receiver's bind answer
     void (*decode)(const uint8_t *answer, uint8_t length);  // telemetry
-    void (*setup_chip)(void);                        // replaces the standard chip set-up
-    uint16_t (*callback)(void);                      // replaces the family's timer callback
+    void (*setup_chip)(void);                               // replaces the standard chip set-up
+    uint16_t (*callback)(void);                             // replaces the family's timer callback
 };
 
 // Family state: the running member's link and where it is.
@@ -230,8 +228,6 @@ uint8_t NRF24_Receive(uint8_t status);
 bool NRF24_Acked(uint8_t status);
 // Ends binding: data address and rate, channel list from the start, the dialog ended.
 void NRF24_EndBinding(void);
-// Re-applies the model's power index when it changed.
-void NRF24_UpdatePower(void);
 // The family's timer callback (what CLOCK_StartTimer is given unless a member has its own).
 uint16_t NRF24_Callback(void);
 
@@ -248,16 +244,12 @@ template <int N> void NRF24_SetLayout(Nrf24Link &link, const Nrf24Field (&fields
 }
 
 // ---- Identity and channels ----
-// The usual identity: id and data address from the generator.
-void NRF24_DefaultIdentity(Nrf24Link &link);
 // An id from a checksum: of the fixed id when the model has one, else of the model's name and
 // the transmitter's serial number (parts of the model and transmitter records that do not change
 // as the model is flown and edited).
 uint32_t NRF24_ChecksumId(void);
 // count bytes of the generator: a fixed start, stirred with the model's fixed id when it has one.
 void NRF24_GenerateId(uint8_t *id, uint8_t count);
-// The model's fixed id, or, without one, the generator's first four bytes as a number.
-uint32_t NRF24_Id(void);
 // count channels spread over lowest .. lowest + span - 1, one in each equal part, placed by id.
 void NRF24_ChannelsFromId(uint8_t *channels, uint8_t count, const uint8_t *id, uint8_t lowest, uint8_t span);
 // count channels first, first + spacing, ...
