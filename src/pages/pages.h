@@ -73,12 +73,12 @@ typedef ButtonCallback PageActionCallback;
 // ---- Shared page storage -------------------------------------------------------------------------
 //
 // Fixed areas, aligned for any record, that each page lays its own struct over. The sizes are
-// checked when a page's struct is used (a compile error names the limit to raise). Grow them here
-// when a page needs more. On a 64-bit host a label is 64 bytes, a text selector 96, a scrollable
-// 128; the largest pages are the telemetry monitor (about 36 labels, 2.3 KB), the main screen and
-// the layout editor's position mode (27 element widgets, about 1.8 KB). The page memory's largest
-// users keep a copy of the telemetry record (276 bytes) or a mixer set-up (226 bytes) with the
-// inputs it was drawn for.
+// checked when a page's struct is used (the compile error's instantiation names the area). Grow
+// them here when a page needs more. On a 64-bit host a label is 64 bytes, a text selector 96, a
+// scrollable 128; the largest pages are the telemetry monitor (about 36 labels, 2.3 KB), the main
+// screen and the layout editor's position mode (27 element widgets, about 1.8 KB). The page
+// memory's largest users keep a copy of the telemetry record (276 bytes) or a mixer set-up (226
+// bytes) with the inputs it was drawn for.
 constexpr size_t PAGE_AREA_ALIGN = alignof(max_align_t);
 constexpr size_t PAGE_DIALOG_OBJS_SIZE = 512;  // the system dialog's record
 constexpr size_t PAGE_OBJS_SIZE = 4096;        // the current page's widget records

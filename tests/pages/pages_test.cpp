@@ -18,10 +18,7 @@
 #include "support/page_rig.h"
 
 namespace {
-using orvane_test::FocusedText;
-using orvane_test::PageTest;
-using orvane_test::ScreenTexts;
-using Texts = std::vector<std::string>;
+using namespace orvane_test;
 
 // Stands in for a dialog: any modal object over the page takes all input.
 GuiLabel modal_box;
