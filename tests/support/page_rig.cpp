@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "gui/button.h"
 #include "gui/label.h"
@@ -60,6 +61,15 @@ void PageTest::boot() {
 void PageTest::key(const char *name, uint32_t hold_ms) {
     sim->key(name, hold_ms);
     sim->wait(100);
+}
+
+void PageTest::open_from_menu(const char *menu, const char *page) {
+    key("Return");
+    for (const char *row : {menu, page}) {
+        for (int i = 0; i < 40 && FocusedText() != row; i++) key("Down");
+        ASSERT_EQ(FocusedText(), row) << "a row of the menu";
+        key("Return");
+    }
 }
 
 std::vector<std::string> ExpectedScreen(const std::string &name) {

@@ -30,6 +30,9 @@ protected:
     // Press, hold, release, then 100 ms for the release to be seen and drawn.
     void key(const char *name, uint32_t hold_ms = 100);
     void wait(uint32_t ms) { sim->wait(ms); }
+    // From the main page, by keys as a pilot does: the main menu, its row menu ("Model menu",
+    // "Transmitter menu"), then that menu's row page. Fails the test when a row is not there.
+    void open_from_menu(const char *menu, const char *page);
     std::vector<std::string> screen() const { return sim->screen(); }
 
     Card card;
