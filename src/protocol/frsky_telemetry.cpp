@@ -71,6 +71,18 @@ constexpr uint8_t SPORT_ESCAPE_XOR = 0x20;
 
 enum SportState : uint8_t { SPORT_IDLE, SPORT_STARTED, SPORT_IN_FRAME, SPORT_ESCAPED };
 
+// Hub stream: a frame is 0x5E, id, value low, value high, 0x5E; 0x5D escapes a byte (XOR 0x60).
+constexpr uint8_t HUB_FRAME_MARK = 0x5E;
+constexpr uint8_t HUB_ESCAPE = 0x5D;
+constexpr uint8_t HUB_ESCAPE_XOR = 0x60;
+constexpr uint8_t HUB_IDS_END = 64;  // a data id is below this
+// Stream states: waiting for a frame mark, then the byte the frame expects next. The escape flag
+// is kept beside the state, in its bit 7.
+enum : uint8_t { HUB_WAIT, HUB_ID, HUB_LOW, HUB_HIGH, HUB_END };
+constexpr uint8_t HUB_ESCAPED = 0x80;
+
+constexpr int LRSSI_OFFSET = 70;
+
 // The halves and parts of GPS values as the hub sends them.
 struct HubGps {
     uint16_t lat_bp, lat_ap, lon_bp, lon_ap;
@@ -93,6 +105,8 @@ struct Decoder {
     SportState sport_state;
     uint8_t sport_count;
     uint8_t sport_frame[FRSKY_SPORT_FRAME_LEN];
+    uint8_t ts_state;  // hub stream state, with HUB_ESCAPED
+    uint8_t data_id, lowByte, highByte;
 };
 Decoder dec;
 
@@ -106,13 +120,6 @@ void set_value(uint8_t id, int32_t value) {
 void set_gps(int32_t &field, uint8_t id, int32_t value) {
     field = value;
     TELEMETRY_SetUpdated(id);
-}
-
-// Packed as the record keeps it: bits 26-31 year, 22-25 month, 17-21 day, 12-16 hour, 6-11 minute.
-void set_gps_time(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second) {
-    Telemetry.gps.time = (year << 26) + ((month & 0x0F) << 22) + ((day & 0x1F) << 17) + ((hour & 0x1F) << 12) +
-                         ((minute & 0x3F) << 6) + (second & 0x3F);
-    TELEMETRY_SetUpdated(TELEM_GPS_TIME);
 }
 
 // Thousandths of an arc-second from whole degrees and minutes and ten-thousandths of a minute.
@@ -197,9 +204,16 @@ void sport_gps_time_date(uint32_t value) {
         return;
     }
     const HubGps &g = dec.fr_gps;
-    set_gps_time(g.year, g.day_month >> 8, g.day_month & 0xFF, value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF);
+    FRSKY_SetGpsTime(g.year, g.day_month >> 8, g.day_month & 0xFF, value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF);
 }
 }  // namespace
+
+// Packed as the record keeps it: bits 26-31 year, 22-25 month, 17-21 day, 12-16 hour, 6-11 minute.
+void FRSKY_SetGpsTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second) {
+    Telemetry.gps.time = (year << 26) + ((month & 0x0F) << 22) + ((day & 0x1F) << 17) + ((hour & 0x1F) << 12) +
+                         ((minute & 0x3F) << 6) + (second & 0x3F);
+    TELEMETRY_SetUpdated(TELEM_GPS_TIME);
+}
 
 void FRSKY_TelemetryStart(void) { memset(&dec, 0, sizeof dec); }
 
@@ -247,7 +261,7 @@ void FRSKY_ProcessHubPacket(uint8_t id, uint16_t value) {
     case HUB_GPS_DAY_MONTH: g.day_month = value; break;
     case HUB_GPS_YEAR: g.year = value; break;
     case HUB_GPS_HOUR_MIN: g.hour_min = value; break;
-    case HUB_GPS_SEC: set_gps_time(g.year, g.day_month >> 8, g.day_month & 0xFF, g.hour_min & 0xFF, g.hour_min >> 8, value); break;
+    case HUB_GPS_SEC: FRSKY_SetGpsTime(g.year, g.day_month >> 8, g.day_month & 0xFF, g.hour_min & 0xFF, g.hour_min >> 8, value); break;
     case HUB_CURRENT: set_current(value); break;
     case HUB_VARIO: set_value(TELEM_FRSKY_VARIO, static_cast<int16_t>(value)); break;
     case HUB_VFAS: set_value(TELEM_FRSKY_VOLT3, value > 1999 ? value - 2000 : value * 10); break;
@@ -323,4 +337,47 @@ void FRSKY_ProcessSportPacket(const uint8_t *frame, int32_t a2_gain) {
     case SPORT_GPS_TIME_DATE: sport_gps_time_date(value); break;
     default: break;
     }
+}
+
+void FRSKY_ResetHubStream(void) { dec.ts_state = HUB_WAIT; }
+
+void FRSKY_ParseHubStream(uint8_t byte) {
+    const uint8_t state = dec.ts_state & ~HUB_ESCAPED;
+    if (state == HUB_WAIT || (state < HUB_END && byte == HUB_FRAME_MARK)) {
+        if (byte == HUB_FRAME_MARK) dec.ts_state = HUB_ID;  // a mark always starts a frame, escaped or not
+        return;
+    }
+    if (state < HUB_END) {
+        if (dec.ts_state & HUB_ESCAPED) {
+            byte ^= HUB_ESCAPE_XOR;
+        } else if (byte == HUB_ESCAPE) {
+            dec.ts_state |= HUB_ESCAPED;
+            return;
+        }
+    }
+    switch (state) {
+    case HUB_ID:
+        dec.data_id = byte;
+        dec.ts_state = byte < HUB_IDS_END ? HUB_LOW : HUB_WAIT;
+        break;
+    case HUB_LOW:
+        dec.lowByte = byte;
+        dec.ts_state = HUB_HIGH;
+        break;
+    case HUB_HIGH:
+        dec.highByte = byte;
+        dec.ts_state = HUB_END;
+        break;
+    default:  // HUB_END: the closing mark completes the frame and opens the next one
+        dec.ts_state = HUB_WAIT;
+        if (byte != HUB_FRAME_MARK) break;
+        dec.ts_state = HUB_ID;
+        FRSKY_ProcessHubPacket(dec.data_id, static_cast<uint16_t>(dec.highByte << 8 | dec.lowByte));
+        break;
+    }
+}
+
+void FRSKY_SetLinkQuality(uint8_t rssi, uint8_t lqi) {
+    set_value(TELEM_FRSKY_LQI, lqi & 0x7F);
+    set_value(TELEM_FRSKY_LRSSI, static_cast<int8_t>(rssi) / 2 - LRSSI_OFFSET);
 }

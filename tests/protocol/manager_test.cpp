@@ -49,7 +49,8 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
 
 TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
     for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
-        if (p == PROTOCOL_DEVO || p == PROTOCOL_FRSKYX) continue;  // have their own files and tests
+        if (p == PROTOCOL_DEVO) continue;  // has its own file and tests
+        if (get_module(p) == CC2500) continue;  // so has every CC2500 protocol
         Model.protocol = static_cast<uint8_t>(p);
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
