@@ -4,7 +4,10 @@
 #include "core/misc.h"
 #include "host/stubs.h"
 #include "mixer/mixer.h"
+#include "host/clock.h"
 #include "protocol/cc2500.h"
+#include "protocol/frsky_telemetry.h"
+#include "telemetry/telemetry.h"
 
 namespace {
 constexpr int SERIAL_LEN = 12;
@@ -36,7 +39,7 @@ void CC2500_WriteRegisters(const CC2500Register *set, unsigned count, const CC25
     }
 }
 
-void CC2500_FollowTrim(CC2500Trim *trim, int16_t fine, int16_t coarse, uint8_t base) {
+void CC2500_FollowTrim(CC2500Trim *trim, int16_t fine, int16_t coarse, int base) {
     if (fine == trim->fine && coarse == trim->coarse) return;
     trim->fine = fine;
     trim->coarse = coarse;
@@ -70,6 +73,14 @@ void CC2500_TuneCalibrated(uint8_t channel, const CC2500Cal &cal) {
     CC2500_WriteReg(CC2500_0A_CHANNR, channel);
 }
 
+int CC2500_CalibrateStep(uint8_t *index, const uint8_t *channels, CC2500Cal *cal, uint8_t count) {
+    if (*index > 0) CC2500_ReadCalibration(&cal[*index - 1]);
+    if (*index >= count) return 0;
+    CC2500_StartCalibration(channels[*index]);
+    ++*index;
+    return 1;
+}
+
 int32_t CC2500_Scale(int32_t value, const CC2500Scale &scale) {
     int64_t v = static_cast<int64_t>(value) * scale.span / 10000 + scale.centre;
     if (v < scale.lo) v = scale.lo;
@@ -77,8 +88,8 @@ int32_t CC2500_Scale(int32_t value, const CC2500Scale &scale) {
     return static_cast<int32_t>(v);
 }
 
-int32_t CC2500_ChannelValue(unsigned ch, const CC2500Scale &scale) {
-    if (ch >= Model.num_channels || ch >= NUM_OUT_CHANNELS) return CC2500_Scale(0, scale);
+int32_t CC2500_ChannelValue(unsigned ch, const CC2500Scale &scale, unsigned max_channels) {
+    if (ch >= Model.num_channels || ch >= max_channels || ch >= NUM_OUT_CHANNELS) return CC2500_Scale(0, scale);
     return CC2500_Scale(Channels[ch], scale);
 }
 
@@ -94,4 +105,31 @@ int CC2500_ReadReceived(uint8_t *buffer, int size) {
     if (count < 1 || count > size) return 0;
     CC2500_ReadData(buffer, static_cast<uint8_t>(count));
     return count;
+}
+
+uintptr_t CC2500_Cmds(const CC2500Protocol &protocol, ProtoCmds cmd) {
+    switch (cmd) {
+    case PROTO_CMD_INIT: protocol.init(false); return 0;
+    case PROTO_CMD_BIND: protocol.init(true); return 0;
+    case PROTO_CMD_DEINIT:
+    case PROTO_CMD_RESET:
+        CLOCK_StopTimer();
+        return CC2500_Reset() ? 1 : static_cast<uintptr_t>(-1);
+    case PROTO_CMD_CHECK_AUTOBIND: return protocol.autobind;
+    case PROTO_CMD_NUM_CHANNELS: return protocol.max_channels;
+    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return protocol.default_channels;
+    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
+    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(protocol.options);
+    case PROTO_CMD_TELEMETRY_STATE:
+        switch (protocol.telemetry) {
+        case CC2500_TELEMETRY_ALWAYS: return 1;
+        case CC2500_TELEMETRY_OPTION0: return Model.proto_opts[0] == 0;
+        default: return static_cast<uintptr_t>(-1);
+        }
+    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_FRSKY;
+    case PROTO_CMD_RESET_TELEMETRY:
+        if (protocol.resets_telemetry) FRSKY_ResetTelemetry();
+        return 0;
+    default: return 0;
+    }
 }

@@ -33,7 +33,6 @@ constexpr uint8_t CRC_GOOD = 0x80;      // in the appended link-quality byte
 
 // Options.
 enum : uint8_t { OPT_TELEMETRY, OPT_FREQ_FINE, OPT_FREQ_COARSE, OPT_AD2GAIN, OPT_RSSI_CHAN };
-enum : int16_t { TELEMETRY_ON = 0 };
 enum : int16_t { RSSI_CHAN_LAST = 1 };
 
 // Callback states: 0-9 bind packets; then the five steps of a data cycle (three packets, open the
@@ -150,7 +149,7 @@ uint16_t channel_word(uint8_t ch) {
     const uint8_t count = Model.num_channels < MAX_CHANNELS ? Model.num_channels : MAX_CHANNELS;
     if (Model.proto_opts[OPT_RSSI_CHAN] == RSSI_CHAN_LAST && ch + 1 == count)
         return static_cast<uint16_t>(CC2500_Scale(Telemetry.value[TELEM_FRSKY_RSSI], RSSI_SCALE));
-    return static_cast<uint16_t>(CC2500_ChannelValue(ch, WORD_SCALE));
+    return static_cast<uint16_t>(CC2500_ChannelValue(ch, WORD_SCALE, MAX_CHANNELS));
 }
 
 void build_data_packet() {
@@ -301,20 +300,8 @@ uint8_t FRSKY2WAY_ChanNum(uint8_t idx) { return get_chan_num(idx); }
 void FRSKY2WAY_ParseTelemetry(const uint8_t *packet, int length) { frsky2way_parse_telem(packet, length); }
 
 uintptr_t FRSKY2WAY_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_NUM_CHANNELS:
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(frsky_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return Model.proto_opts[OPT_TELEMETRY] == TELEMETRY_ON ? 1 : 0;
-    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_FRSKY;
-    case PROTO_CMD_RESET_TELEMETRY: FRSKY_ResetTelemetry(); return 0;
-    default: return 0;
-    }
+    static constexpr CC2500Protocol frsky2way = {
+        initialize, MAX_CHANNELS, MAX_CHANNELS, false, frsky_opts, CC2500_TELEMETRY_OPTION0, true,
+    };
+    return CC2500_Cmds(frsky2way, cmd);
 }
