@@ -49,19 +49,13 @@ const Phase phases[] = {
 };
 
 void boot(uint8_t protocol) {
-    static char card[] = "/tmp/orvane-bench-XXXXXX";
-    static bool made = false;
-    if (!made) {
-        if (!mkdtemp(card)) abort();
-        char path[sizeof card + 16];
-        snprintf(path, sizeof path, "%s/hardware.ini", card);
-        FILE *f = fopen(path, "w");
-        if (!f) abort();
-        fputs("[modules]\nenable-cc2500=A14\n", f);
-        fclose(f);
+    static std::string card;
+    if (card.empty()) {
+        const char *made = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");
+        if (!made) abort();
+        card = made;
     }
-    made = true;
-    SIM_Boot(card);
+    SIM_Boot(card.c_str());
     SIM_Run(50);
     Model.protocol = protocol;
     Model.num_channels = 8;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -29,19 +30,13 @@ constexpr size_t MAX_SAMPLES = 100000;  // the median of the first calls
 constexpr const char *names[] = {"bind packet", "data packet", "receive mode", "start receiving", "receive step"};
 
 void boot() {
-    static char card[] = "/tmp/orvane-bench-XXXXXX";
-    static bool made = false;
-    if (!made) {
-        if (!mkdtemp(card)) abort();
-        char path[sizeof card + 16];
-        snprintf(path, sizeof path, "%s/hardware.ini", card);
-        FILE *f = fopen(path, "w");
-        if (!f) abort();
-        fputs("[modules]\nenable-cc2500=A14\n", f);
-        fclose(f);
+    static std::string card;
+    if (card.empty()) {
+        const char *made = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");
+        if (!made) abort();
+        card = made;
     }
-    made = true;
-    SIM_Boot(card);
+    SIM_Boot(card.c_str());
     SIM_Run(50);
     Model.protocol = PROTOCOL_FRSKYX;
     Model.num_channels = 16;

@@ -33,14 +33,8 @@ void watch(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    static char card[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (!mkdtemp(card)) abort();
-    char path[sizeof card + 16];
-    snprintf(path, sizeof path, "%s/hardware.ini", card);
-    FILE *f = fopen(path, "w");
-    if (!f) abort();
-    fputs("[modules]\nenable-cc2500=A14\n", f);
-    fclose(f);
+    const char *card = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");
+    if (!card) abort();
     SIM_Boot(card);
     SIM_Run(50);
     Model.protocol = PROTOCOL_FRSKYX;

@@ -340,6 +340,19 @@ void SIM_Reset(void) {
 #endif
 }
 
+const char *SIM_MakeCard(const char *hardware_ini) {
+    static char card[] = "/tmp/orvane-card-XXXXXX";
+    memcpy(card + sizeof card - 7, "XXXXXX", 6);
+    if (!mkdtemp(card)) return nullptr;
+    if (!hardware_ini) return card;
+    char path[sizeof card + 16];
+    snprintf(path, sizeof path, "%s/hardware.ini", card);
+    FILE *f = fopen(path, "w");
+    if (!f) return nullptr;
+    const bool written = fputs(hardware_ini, f) >= 0;
+    return fclose(f) == 0 && written ? card : nullptr;
+}
+
 void SIM_Boot(const char *card_dir, uint32_t clock_origin, int audio) {
     SIM_Reset();
     strlcpy(sim.card, card_dir, sizeof sim.card);

@@ -173,12 +173,9 @@ void frsky2way_parse_telem(const uint8_t *p, int len) {
     if (p[RX_ID_LO] != static_cast<uint8_t>(fs.fixed_id) || p[RX_ID_HI] != static_cast<uint8_t>(fs.fixed_id >> 8)) return;
 
     const uint8_t gain = static_cast<uint8_t>(Model.proto_opts[OPT_AD2GAIN]);
-    Telemetry.value[TELEM_FRSKY_VOLT1] = p[RX_A1] * A1_SCALE_NUM / A1_SCALE_DEN;
-    TELEMETRY_SetUpdated(TELEM_FRSKY_VOLT1);
-    Telemetry.value[TELEM_FRSKY_VOLT2] = p[RX_A2] * gain * A2_SCALE_NUM / A2_SCALE_DEN;
-    TELEMETRY_SetUpdated(TELEM_FRSKY_VOLT2);
-    Telemetry.value[TELEM_FRSKY_RSSI] = p[RX_RSSI];
-    TELEMETRY_SetUpdated(TELEM_FRSKY_RSSI);
+    FRSKY_SetValue(TELEM_FRSKY_VOLT1, p[RX_A1] * A1_SCALE_NUM / A1_SCALE_DEN);
+    FRSKY_SetValue(TELEM_FRSKY_VOLT2, p[RX_A2] * gain * A2_SCALE_NUM / A2_SCALE_DEN);
+    FRSKY_SetValue(TELEM_FRSKY_RSSI, p[RX_RSSI]);
     FRSKY_SetLinkQuality(p[len - 2], p[len - 1]);
 
     // The stream bytes must fit the packet; a gap in the sequence numbers drops a half-read frame.

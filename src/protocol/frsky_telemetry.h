@@ -36,6 +36,9 @@ void FRSKY_ResetHubStream(void);
 // and the link quality with the CRC-good flag in bit 7. "LRSSI" = RSSI / 2 - 70, "LQI" = bits 0-6.
 void FRSKY_SetLinkQuality(uint8_t rssi, uint8_t lqi);
 
+// A value of the FrSky family, and a GPS field (id 59-65), written and marked updated.
+void FRSKY_SetValue(uint8_t id, int32_t value);
+void FRSKY_SetGps(int32_t &field, uint8_t id, int32_t value);
 // GPS date and time into the record's packed time field, marked updated.
 void FRSKY_SetGpsTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second);
 

@@ -150,40 +150,30 @@ void build_data_packet() {
 uint16_t u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 int32_t s32(const uint8_t *p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24); }
 
-void set_value(uint8_t id, int32_t value) {
-    Telemetry.value[id] = value;
-    TELEMETRY_SetUpdated(id);
-}
-
-void set_gps(int32_t &field, uint8_t id, int32_t value) {
-    field = value;
-    TELEMETRY_SetUpdated(id);
-}
-
 void decode_page(uint8_t page, const uint8_t *d) {
     TelemetryGPS &gps = Telemetry.gps;
     switch (page) {
     case PAGE_RECEIVER:
-        set_value(TELEM_FRSKY_VOLT1, u16(d) / VOLT_DIVISOR * 100);
-        set_value(TELEM_FRSKY_VOLT2, u16(d + 2) / VOLT_DIVISOR * 100);
-        set_value(TELEM_FRSKY_TEMP1, d[4] - TEMP_OFFSET);
-        set_value(TELEM_FRSKY_TEMP2, d[5] - TEMP_OFFSET);
-        set_value(TELEM_FRSKY_FUEL, d[6]);
+        FRSKY_SetValue(TELEM_FRSKY_VOLT1, u16(d) / VOLT_DIVISOR * 100);
+        FRSKY_SetValue(TELEM_FRSKY_VOLT2, u16(d + 2) / VOLT_DIVISOR * 100);
+        FRSKY_SetValue(TELEM_FRSKY_TEMP1, d[4] - TEMP_OFFSET);
+        FRSKY_SetValue(TELEM_FRSKY_TEMP2, d[5] - TEMP_OFFSET);
+        FRSKY_SetValue(TELEM_FRSKY_FUEL, d[6]);
         break;
     case PAGE_POWER:
-        set_value(TELEM_FRSKY_RPM, u16(d));
-        set_value(TELEM_FRSKY_CURRENT, u16(d + 2));
+        FRSKY_SetValue(TELEM_FRSKY_RPM, u16(d));
+        FRSKY_SetValue(TELEM_FRSKY_CURRENT, u16(d + 2));
         break;
     case PAGE_GPS_LAT:
-        set_gps(gps.latitude, TELEM_GPS_LAT, s32(d));
+        FRSKY_SetGps(gps.latitude, TELEM_GPS_LAT, s32(d));
         gps.heading = u16(d + 4);
         TELEMETRY_SetUpdated(TELEM_GPS_HEADING);
         break;
     case PAGE_GPS_LONG:
-        set_gps(gps.longitude, TELEM_GPS_LONG, s32(d));
-        set_gps(gps.velocity, TELEM_GPS_SPEED, u16(d + 4) * SPEED_TO_MM);
+        FRSKY_SetGps(gps.longitude, TELEM_GPS_LONG, s32(d));
+        FRSKY_SetGps(gps.velocity, TELEM_GPS_SPEED, u16(d + 4) * SPEED_TO_MM);
         break;
-    case PAGE_GPS_ALT: set_gps(gps.altitude, TELEM_GPS_ALT, s32(d)); break;
+    case PAGE_GPS_ALT: FRSKY_SetGps(gps.altitude, TELEM_GPS_ALT, s32(d)); break;
     case PAGE_GPS_TIME: FRSKY_SetGpsTime(d[0], d[1], d[2], d[3], d[4], d[5]); break;
     default: break;  // a page of this receiver's that the transmitter does not show
     }

@@ -53,24 +53,6 @@ uint8_t crc8(uint8_t crc, const std::vector<uint8_t> &bytes, size_t count) {
     return crc;
 }
 
-struct FamilyModel {
-    uint8_t protocol;
-    uint8_t channels = 8;
-    uint32_t fixed_id = 0;
-    std::vector<std::pair<int, int16_t>> options;
-    std::function<void(Sim &)> more;
-
-    FamilyModel &with_channels(uint8_t n) { channels = n; return *this; }
-    FamilyModel &with_id(uint32_t id) { fixed_id = id; return *this; }
-    FamilyModel &with_option(int n, int16_t v) { options.push_back({n, v}); return *this; }
-    FamilyModel &with(std::function<void(Sim &)> settings) { more = std::move(settings); return *this; }
-};
-FamilyModel member(uint8_t protocol) {
-    FamilyModel m;
-    m.protocol = protocol;
-    return m;
-}
-
 // Channels 1-8 at +100, -100, 0, +50, -50, +25, -25 and +100 %.
 void known_channels() {
     const int8_t percent[8] = {100, -100, 0, 50, -50, 25, -25, 100};
@@ -79,18 +61,9 @@ void known_channels() {
 
 class CC2500Family : public ::testing::Test {
 protected:
-    void start(const FamilyModel &m) {
+    void start(uint8_t protocol, const Cc2500Model &m = Cc2500Model()) {
         sim.reset();
-        card.write("hardware.ini", "[modules]\nenable-cc2500=A14\n");
-        sim = BootWithModel(card.path(), [&](Sim &s) {
-            CONFIG_ClearModelMixing();
-            Model.protocol = m.protocol;
-            Model.num_channels = m.channels;
-            Model.fixed_id = m.fixed_id;
-            Model.tx_power = TXPOWER_150mW;
-            for (auto [n, v] : m.options) Model.proto_opts[n] = v;
-            if (m.more) m.more(s);
-        });
+        sim = StartCc2500(card, protocol, m);
     }
     // The packets sent until the time given (ms after boot), from now.
     std::vector<Cc2500Packet> packets_until(uint32_t ms) {
@@ -149,7 +122,7 @@ TEST_F(CC2500Family, EachMembersBindingAndDataPacket) {
     };
     for (const Member &m : members) {
         SCOPED_TRACE(m.name);
-        start(member(m.protocol).with_channels(m.channels).with([](Sim &) { known_channels(); }));
+        start(m.protocol, Cc2500Model().with_channels(m.channels).with([](Sim &) { known_channels(); }));
         EXPECT_EQ(PROTOCOL_Binding(), m.binds_on_init ? m.binding : 0);
         std::vector<Cc2500Packet> p = packets_until(STARTED_MS + m.data_first + 1);
         if (m.binds_on_init && m.bind_packet) {
@@ -192,7 +165,7 @@ uint8_t v8_data_start(uint16_t id) {
 }
 
 TEST_F(CC2500Family, FrskyV8HopsByItsStateAndChecksEachPacket) {
-    start(member(PROTOCOL_FRSKYV8).with([](Sim &) { known_channels(); }));
+    start(PROTOCOL_FRSKYV8, Cc2500Model().with([](Sim &) { known_channels(); }));
     const size_t from = sim->bus().size();
     const std::vector<Cc2500Packet> p = packets_until(STARTED_MS + 100 + 12 * 9006 + 1);
     ASSERT_EQ(p.size(), 13u);
@@ -237,7 +210,7 @@ TEST_F(CC2500Family, FrskyV8HopsByItsStateAndChecksEachPacket) {
 // ---- Skyartec ----
 
 TEST_F(CC2500Family, SkyartecCycleAndSettingsFromItsId) {
-    start(member(PROTOCOL_SKYARTEC).with_channels(7).with([](Sim &) { known_channels(); }));
+    start(PROTOCOL_SKYARTEC, Cc2500Model().with_channels(7).with([](Sim &) { known_channels(); }));
     const size_t from = sim->bus().size();
     const std::vector<Cc2500Packet> p = packets_until(STARTED_MS + 100 + 2 * 36000 - 1);
     ASSERT_EQ(p.size(), 12u);
@@ -295,7 +268,7 @@ TEST_F(CC2500Family, SkyartecCycleAndSettingsFromItsId) {
 TEST_F(CC2500Family, SfhssCalibratesHopsAndSendsFailsafe) {
     std::vector<uint8_t> fscal3(30);
     for (int i = 0; i < 30; i++) fscal3[i] = static_cast<uint8_t>(0x80 + i);
-    start(member(PROTOCOL_SFHSS).with([&](Sim &s) {
+    start(PROTOCOL_SFHSS, Cc2500Model().with([&](Sim &s) {
         known_channels();
         Model.limits[1].flags |= CH_FAILSAFE_EN;
         Model.limits[1].failsafe = -50;
@@ -374,7 +347,7 @@ TEST_F(CC2500Family, CoronaHopsAndBindsByFormat) {
     };
     for (int16_t f = 0; f < 3; f++) {
         const Format &c = formats[f];
-        start(member(PROTOCOL_CORONA).with_option(0, f));
+        start(PROTOCOL_CORONA, Cc2500Model().with_option(0, f));
         const std::vector<Cc2500Packet> p = packets_during(100 + 2 * (c.delays[0] + c.delays[1] + c.delays[2]));
         ASSERT_EQ(p.size(), 7u) << c.name;
         const std::vector<uint8_t> &id = p[0].bytes;
@@ -416,7 +389,7 @@ TEST_F(CC2500Family, CoronaHopsAndBindsByFormat) {
 class HitecLink : public CC2500Family {
 protected:
     void SetUp() override {
-        start(member(PROTOCOL_HITEC));
+        start(PROTOCOL_HITEC);
         const std::vector<Cc2500Packet> p = packets_until(STARTED_MS + 100 + 21 * 2000 + 462);
         ASSERT_EQ(p.size(), 1u) << "after 21 calibrations and the preparation";
         memcpy(id, p[0].bytes.data() + 1, 4);
@@ -567,7 +540,7 @@ TEST_F(CC2500Family, Commands) {
         {PROTOCOL_CORONA, 8, 8, 0, corona_opts, -1},   {PROTOCOL_HITEC, 8, 8, 0, hitec_opts, 1},
     };
     for (const Answers &a : members) {
-        start(member(a.protocol).with_id(4321));
+        start(a.protocol, Cc2500Model().with_id(4321));
         SCOPED_TRACE(ProtocolNames[a.protocol]);
         EXPECT_EQ(PROTOCOL_NumChannels(), a.max_ch);
         EXPECT_EQ(PROTOCOL_DefaultNumChannels(), a.default_ch);

@@ -49,33 +49,14 @@ std::vector<int> words(const Cc2500Packet &p) {
     return w;
 }
 
-struct TwoWayModel {
-    uint8_t channels = 8;
-    uint32_t fixed_id = 0;
-    std::vector<std::pair<int, int16_t>> options;
-    std::function<void(Sim &)> more;
-
-    TwoWayModel &with_channels(uint8_t n) { channels = n; return *this; }
-    TwoWayModel &with_id(uint32_t id) { fixed_id = id; return *this; }
-    TwoWayModel &with_option(int n, int16_t v) { options.push_back({n, v}); return *this; }
-    TwoWayModel &with(std::function<void(Sim &)> settings) { more = std::move(settings); return *this; }
-};
+using TwoWayModel = Cc2500Model;
 
 class FrskyTwoWay : public ::testing::Test {
 protected:
-    void start(const TwoWayModel &m = TwoWayModel()) {
+    void start(Cc2500Model m = Cc2500Model()) {
         sim.reset();
-        card.write("hardware.ini", "[modules]\nenable-cc2500=A14\n");
-        sim = BootWithModel(card.path(), [&](Sim &s) {
-            CONFIG_ClearModelMixing();
-            Model.protocol = PROTOCOL_FRSKY;
-            Model.num_channels = m.channels;
-            Model.fixed_id = m.fixed_id;
-            Model.tx_power = TXPOWER_150mW;
-            Model.proto_opts[3] = 100;  // AD2GAIN
-            for (auto [n, v] : m.options) Model.proto_opts[n] = v;
-            if (m.more) m.more(s);
-        });
+        m.options.insert(m.options.begin(), {3, 100});  // AD2GAIN
+        sim = StartCc2500(card, PROTOCOL_FRSKY, m);
     }
     std::vector<Cc2500Packet> packets_during(uint32_t ms) {
         const size_t from = sim->bus().size();

@@ -1,9 +1,24 @@
 #include "support/cc2500_bus.h"
 
+#include "config/model.h"
 #include "protocol/cc2500.h"
 #include "protocol/protocol.h"
+#include "support/protocol_run.h"
 
 namespace orvane_test {
+
+std::unique_ptr<Sim> StartCc2500(const Card &card, uint8_t protocol, const Cc2500Model &m) {
+    card.write("hardware.ini", "[modules]\nenable-cc2500=A14\n");
+    return BootWithModel(card.path(), [&](Sim &s) {
+        CONFIG_ClearModelMixing();
+        Model.protocol = protocol;
+        Model.num_channels = m.channels;
+        Model.fixed_id = m.fixed_id;
+        Model.tx_power = TXPOWER_150mW;
+        for (auto [n, v] : m.options) Model.proto_opts[n] = v;
+        if (m.more) m.more(s);
+    });
+}
 
 std::vector<Cc2500Packet> Cc2500Packets(const std::vector<BusFrame> &frames, size_t from) {
     std::vector<Cc2500Packet> out;
