@@ -49,13 +49,9 @@ const Phase phases[] = {
 };
 
 void boot(uint8_t protocol) {
-    static std::string card;
-    if (card.empty()) {
-        const char *made = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");
-        if (!made) abort();
-        card = made;
-    }
-    SIM_Boot(card.c_str());
+    static const char *const card = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");  // the only card made
+    if (!card) abort();
+    SIM_Boot(card);
     SIM_Run(50);
     Model.protocol = protocol;
     Model.num_channels = 8;

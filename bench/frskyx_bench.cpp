@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -30,13 +29,9 @@ constexpr size_t MAX_SAMPLES = 100000;  // the median of the first calls
 constexpr const char *names[] = {"bind packet", "data packet", "receive mode", "start receiving", "receive step"};
 
 void boot() {
-    static std::string card;
-    if (card.empty()) {
-        const char *made = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");
-        if (!made) abort();
-        card = made;
-    }
-    SIM_Boot(card.c_str());
+    static const char *const card = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");  // the only card made
+    if (!card) abort();
+    SIM_Boot(card);
     SIM_Run(50);
     Model.protocol = PROTOCOL_FRSKYX;
     Model.num_channels = 16;

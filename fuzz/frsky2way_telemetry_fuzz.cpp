@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "config/model.h"
+#include "frsky_fuzz.h"
 #include "host/headless.h"
 #include "protocol/cc2500.h"
 #include "protocol/frsky2way_cc2500.h"
@@ -49,11 +50,7 @@ void watch(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    const char *card = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");
-    if (!card) abort();
-    SIM_Boot(card);
-    SIM_Run(50);
-    Model.protocol = PROTOCOL_FRSKY;
+    BootWithCc2500(PROTOCOL_FRSKY);
     Model.num_channels = 8;
     Model.proto_opts[3] = 255;  // AD2GAIN
     Model.proto_opts[4] = 1;    // RSSI on the last channel
@@ -65,14 +62,7 @@ void boot() {
 }
 
 void check_records() {
-    for (int v = TELEM_FRSKY_LAST + 1; v < TELEM_NUM_VALUES; v++)
-        if (Telemetry.value[v]) abort();
-    int32_t cells = 0;
-    for (int c = TELEM_FRSKY_CELL1; c <= TELEM_FRSKY_CELL6; c++) cells += Telemetry.value[c];
-    if (cells != Telemetry.value[TELEM_FRSKY_ALL_CELL]) abort();
-    ModelRecord now = Model;
-    now.ground_level = model_after_boot.ground_level;
-    if (memcmp(&now, &model_after_boot, sizeof now)) abort();
+    CheckFrskyRecords(model_after_boot);
     if (last_packet[0] != FRSKY2WAY_PACKET_LEN - 1 || memcmp(last_packet + 1, id, sizeof id)) abort();
 }
 }  // namespace
