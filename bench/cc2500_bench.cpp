@@ -49,8 +49,8 @@ const Phase phases[] = {
 };
 
 void boot(uint8_t protocol) {
-    static const char *const card = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");  // the only card made
-    if (!card) abort();
+    static char card[SIM_CARD_PATH_SIZE];
+    if (!card[0] && !SIM_MakeCard("[modules]\nenable-cc2500=A14\n", card)) abort();
     SIM_Boot(card);
     SIM_Run(50);
     Model.protocol = protocol;

@@ -29,8 +29,8 @@ constexpr size_t MAX_SAMPLES = 100000;  // the median of the first calls
 constexpr const char *names[] = {"bind packet", "data packet", "receive mode", "start receiving", "receive step"};
 
 void boot() {
-    static const char *const card = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");  // the only card made
-    if (!card) abort();
+    static char card[SIM_CARD_PATH_SIZE];
+    if (!card[0] && !SIM_MakeCard("[modules]\nenable-cc2500=A14\n", card)) abort();
     SIM_Boot(card);
     SIM_Run(50);
     Model.protocol = PROTOCOL_FRSKYX;

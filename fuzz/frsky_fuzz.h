@@ -13,8 +13,8 @@
 // Boots on a fresh card with the CC2500 fitted and the model on the protocol, before the protocol
 // starts (at 100 ms).
 inline void BootWithCc2500(uint8_t protocol) {
-    const char *card = SIM_MakeCard("[modules]\nenable-cc2500=A14\n");
-    if (!card) abort();
+    static char card[SIM_CARD_PATH_SIZE];
+    if (!SIM_MakeCard("[modules]\nenable-cc2500=A14\n", card)) abort();
     SIM_Boot(card);
     SIM_Run(50);
     Model.protocol = protocol;

@@ -340,17 +340,16 @@ void SIM_Reset(void) {
 #endif
 }
 
-const char *SIM_MakeCard(const char *hardware_ini) {
-    static char card[] = "/tmp/orvane-card-XXXXXX";
-    memcpy(card + sizeof card - 7, "XXXXXX", 6);
-    if (!mkdtemp(card)) return nullptr;
-    if (!hardware_ini) return card;
-    char path[sizeof card + 16];
-    snprintf(path, sizeof path, "%s/hardware.ini", card);
-    FILE *f = fopen(path, "w");
-    if (!f) return nullptr;
+int SIM_MakeCard(const char *hardware_ini, char (&path)[SIM_CARD_PATH_SIZE]) {
+    snprintf(path, sizeof path, "/tmp/orvane-card-XXXXXX");
+    if (!mkdtemp(path)) return 0;
+    if (!hardware_ini) return 1;
+    char file[SIM_CARD_PATH_SIZE + 16];
+    snprintf(file, sizeof file, "%s/hardware.ini", path);
+    FILE *f = fopen(file, "w");
+    if (!f) return 0;
     const bool written = fputs(hardware_ini, f) >= 0;
-    return fclose(f) == 0 && written ? card : nullptr;
+    return fclose(f) == 0 && written;
 }
 
 void SIM_Boot(const char *card_dir, uint32_t clock_origin, int audio) {

@@ -14,10 +14,11 @@ void SIM_Reset(void);
 // output and virtual time never runs ahead of the wall clock; without it nothing touches a sound
 // device and tone sequences follow virtual time.
 void SIM_Boot(const char *card_dir, uint32_t clock_origin = 0, int audio = 0);
-// A fresh card directory under /tmp holding only a hardware.ini with the given text (none for
-// null), for the benchmarks and fuzz targets; its path (valid until the next call), or null when
-// it cannot be made.
-const char *SIM_MakeCard(const char *hardware_ini);
+// Makes a fresh card directory under /tmp holding only a hardware.ini with the given text (none
+// for null), for the benchmarks and fuzz targets, and writes its path into path (the caller's
+// storage: SIM_Reset puts the backend's own back). Returns 1, or 0 when it cannot be made.
+constexpr int SIM_CARD_PATH_SIZE = 32;
+int SIM_MakeCard(const char *hardware_ini, char (&path)[SIM_CARD_PATH_SIZE]);
 // Runs the firmware until ms of virtual time have passed or it has ended.
 void SIM_Run(uint32_t ms);
 // Runs until the firmware ends or max_ms have passed; returns 1 when it ended.
