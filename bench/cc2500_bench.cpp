@@ -15,14 +15,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include "boot_card.h"
 #include "config/model.h"
+#include "config/tx.h"
 #include "host/clock.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 
 namespace {
 constexpr size_t MAX_SAMPLES = 20000;  // per step
+
+typedef uint16_t (*Callback)(void);
 
 struct Phase {
     const char *name;
@@ -49,10 +54,8 @@ const Phase phases[] = {
 };
 
 void boot(uint8_t protocol) {
-    static char card[SIM_CARD_PATH_SIZE];
-    if (!card[0] && !SIM_MakeCard("[modules]\nenable-cc2500=A14\n", card)) abort();
-    SIM_Boot(card);
-    SIM_Run(50);
+    BootOnEmptyCard();
+    MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
     Model.protocol = protocol;
     Model.num_channels = 8;
     Model.proto_opts[0] = 0;
@@ -60,9 +63,9 @@ void boot(uint8_t protocol) {
 }
 
 // Starts the phase's protocol and makes its lead calls; returns its callback.
-ClockTimerCallback restart(const Phase &p) {
+Callback restart(const Phase &p) {
     PROTOCOL_CmdsOf(p.protocol)(p.bind ? PROTO_CMD_BIND : PROTO_CMD_INIT);
-    const ClockTimerCallback cb = CLOCK_TimerCallback();
+    uint16_t (*const cb)(void) = CLOCK_TimerCallback();
     if (!cb) abort();
     for (uint32_t i = 0; i < p.lead; i++) cb();
     return cb;
@@ -76,7 +79,7 @@ double median(std::vector<double> &v) {
 void BM_CC2500Callback(benchmark::State &state) {
     const Phase &p = phases[state.range(0)];
     boot(p.protocol);
-    ClockTimerCallback cb = restart(p);
+    Callback cb = restart(p);
     std::vector<std::vector<double>> samples(p.cycle);
     uint32_t calls = 0;
     for (auto _ : state) {

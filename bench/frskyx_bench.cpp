@@ -4,9 +4,7 @@
 // model and then held still; the bench calls the protocol timer's callback itself and times only
 // the step asked for. The "median_us" counter is the median of the single calls (of the first
 // 100000).
-#include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "boot_card.h"
 #include "config/model.h"
+#include "config/tx.h"
 #include "host/clock.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -29,10 +30,8 @@ constexpr size_t MAX_SAMPLES = 100000;  // the median of the first calls
 constexpr const char *names[] = {"bind packet", "data packet", "receive mode", "start receiving", "receive step"};
 
 void boot() {
-    static char card[SIM_CARD_PATH_SIZE];
-    if (!card[0] && !SIM_MakeCard("[modules]\nenable-cc2500=A14\n", card)) abort();
-    SIM_Boot(card);
-    SIM_Run(50);
+    BootOnEmptyCard();
+    MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
     Model.protocol = PROTOCOL_FRSKYX;
     Model.num_channels = 16;
     Model.proto_opts[4] = 1;  // RSSI on the last channel
@@ -43,7 +42,7 @@ void BM_FrskyXCallback(benchmark::State &state) {
     const int step = static_cast<int>(state.range(0));
     boot();
     if (step == BIND_PACKET) PROTOCOL_Bind();
-    ClockTimerCallback cb = CLOCK_TimerCallback();
+    uint16_t (*const cb)(void) = CLOCK_TimerCallback();
     if (!cb) abort();
     std::vector<double> samples;
     uint16_t last = 0;

@@ -1,4 +1,4 @@
-// libFuzzer target: whatever a FrSky D receiver might send back to the two-way FrSky protocol.
+// Fuzz target: whatever a FrSky D receiver might send back to the two-way FrSky protocol.
 // The input is a run of chunks, one a data cycle: the byte count the chip reports (any value),
 // a control byte and 39 FIFO bytes. The control byte can make the bytes a plausible return packet
 // (a length byte that fits the count, the own id, the CRC-good flag), so that they get past the
@@ -6,14 +6,10 @@
 // the driver in the protocol's receive step, with the stored return packets after them.
 // After each input the telemetry record must still hold only FrSky values, "AllCell" the sum of
 // the cells, the model nothing changed but its ground level, and the protocol must still send its
-// data packets under its own id.
-// Built like the other targets (see devo_telemetry_fuzz.cpp):
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_frsky2way_telemetry -max_len=410
+// data packets under its own id. Seeds in corpus/frsky2way_telemetry/.
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "config/model.h"
 #include "frsky_fuzz.h"
@@ -68,6 +64,7 @@ void check_records() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fuzz::InCard in_card;  // where the running firmware left its working directory
     static bool booted = false;
     if (!booted) boot();
     booted = true;

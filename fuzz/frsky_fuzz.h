@@ -7,16 +7,19 @@
 #include <string.h>
 
 #include "config/model.h"
+#include "config/tx.h"
+#include "fuzz_support.h"
 #include "host/headless.h"
+#include "host/stubs.h"
 #include "telemetry/telemetry.h"
 
-// Boots on a fresh card with the CC2500 fitted and the model on the protocol, before the protocol
-// starts (at 100 ms).
+// Boots on the target's card with the CC2500 fitted and the model on the protocol, before the
+// protocol starts (at 100 ms).
 inline void BootWithCc2500(uint8_t protocol) {
-    static char card[SIM_CARD_PATH_SIZE];
-    if (!SIM_MakeCard("[modules]\nenable-cc2500=A14\n", card)) abort();
-    SIM_Boot(card);
+    SIM_Boot(fuzz::CardDir());
+    fuzz::QuietReports();
     SIM_Run(50);
+    MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
     Model.protocol = protocol;
 }
 

@@ -1,17 +1,14 @@
-// libFuzzer target: whatever a FrSky X receiver might send back. The input is a run of return
+// Fuzz target: whatever a FrSky X receiver might send back. The input is a run of return
 // packets, each one control byte and 17 packet bytes; the control byte can put the own id and a
 // correct CRC in (so that the packet gets past the checks into the sequence logic and the S.Port
 // and hub decoders) and cut the packet short. Packets go to the running protocol's return-link
 // check between its frames, and the stored return packets keep coming in its receive steps.
 // After each input the telemetry record must still hold only FrSky values, "AllCell" the sum of
-// the cells, and the model record nothing changed but its ground level.
-// Built like the other targets (see devo_telemetry_fuzz.cpp):
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_frskyx_telemetry -max_len=360
+// the cells, and the model record nothing changed but its ground level. Seeds in
+// corpus/frskyx_telemetry/ (the stored return packets among them).
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "config/model.h"
 #include "frsky_fuzz.h"
@@ -43,6 +40,7 @@ void boot() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fuzz::InCard in_card;  // where the running firmware left its working directory
     static bool booted = false;
     if (!booted) boot();
     booted = true;

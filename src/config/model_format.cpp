@@ -13,6 +13,7 @@
 #include "mixer/mixer.h"
 #include "mixer/mixer_standard.h"
 #include "protocol/protocol.h"
+#include "telemetry/datalog.h"
 #include "telemetry/timer.h"
 
 namespace {
@@ -95,11 +96,22 @@ void set(void *record, const ModelKey &k, int32_t value) {
     CONFIG_SetField(record, k.offset, width(k.kind), static_cast<uint32_t>(value));
 }
 
+// The values a numeric key's field holds.
+void range(KeyKind kind, int64_t *lo, int64_t *hi) {
+    const uint8_t w = width(kind);
+    if (is_signed(kind)) {
+        *hi = CONFIG_FieldMax(w) / 2;
+        *lo = -*hi - 1;
+    } else {
+        *lo = 0;
+        *hi = CONFIG_FieldMax(w);
+    }
+}
+
 constexpr const char *model_types[] = {"heli", "plane", "multi"};
 constexpr const char *template_words[] = {"none", "simple", "expo_dr", "complex", "cyclic1", "cyclic2", "cyclic3"};
 constexpr const char *mux_words[] = {"replace", "multiply", "add", "max", "min", "delay", "beep"};
 constexpr const char *ppm_modes[] = {"none", "channel", "stick", "extend"};
-constexpr const char *datalog_rates[] = {"1 sec", "5 sec", "10 sec", "30 sec", "60 sec"};
 constexpr const char *elem_words[] = {"Small-box", "Big-box", "Toggle", "Bargraph", "V-trim",
                                       "H-trim",    "Model",   "Battery", "TxPower"};
 static_assert(count_of(model_types) == MODELTYPE_LAST, "a word per model type");
@@ -110,6 +122,7 @@ static_assert(count_of(elem_words) == ELEM_LAST, "a word per element kind");
 const char *curve_word(unsigned type) { return CURVE_Keyword(type); }
 const char *swash_word(unsigned type) { return MIXER_SwashType(type); }
 const char *mode_word(unsigned mode) { return STDMIXER_ModeName(mode); }
+const char *rate_word(unsigned rate) { return DATALOG_RateString(rate); }
 // Through a function: the protocol list is another file's object, not a constant here.
 const char *protocol_word(unsigned protocol) { return ProtocolNames[protocol]; }
 
@@ -136,7 +149,7 @@ const WordList PPM_MODE_WORDS = WORDS(ppm_modes);
 const WordList SWASH_WORDS = {nullptr, swash_word, SWASH_TYPE_LAST};
 const WordList TIMER_WORDS = {nullptr, TIMER_TypeName, TIMER_LAST};
 const WordList SAFETY_WORDS = WORDS(SAFETY_VAL);
-const WordList DATALOG_RATE_WORDS = WORDS(datalog_rates);
+const WordList DATALOG_RATE_WORDS = {nullptr, rate_word, NUM_DATALOG_RATES};
 const WordList ELEM_WORDS = WORDS(elem_words);
 const WordList TX_POWER_WORDS = {RADIO_TX_POWER_VAL, nullptr, TXPOWER_LAST};
 const WordList PROTOCOL_WORDS = {nullptr, protocol_word, PROTOCOL_COUNT};
@@ -149,7 +162,13 @@ int CONFIG_ReadKey(const KeyTable &table, void *record, const char *name, const 
         switch (k.kind) {
         case KIND_SOURCE: set(record, k, INPUT_ParseSourceName(value)); break;
         case KIND_BUTTON: set(record, k, CONFIG_ParseButton(value)); break;
-        default: set(record, k, CONFIG_Decimal(value)); break;
+        default: {
+            int64_t lo, hi, v;
+            range(k.kind, &lo, &hi);
+            if (!CONFIG_ReadNumber(value, lo, hi, &v)) return 0;  // out of the field's range
+            set(record, k, static_cast<int32_t>(v));
+            break;
+        }
         }
         return 1;
     }
@@ -183,11 +202,6 @@ int CONFIG_FindWord(const WordList &list, const char *value) {
         if (word && mapstrcasecmp(value, word) == 0) return static_cast<int>(i);
     }
     return -1;
-}
-
-int32_t CONFIG_Decimal(const char *value) {
-    // strtol, unlike atoi, is defined for any text; values past 32 bits keep their low 32 bits.
-    return static_cast<int32_t>(static_cast<uint32_t>(strtol(value, nullptr, 10)));
 }
 
 int CONFIG_ReadNumberList(const char *value, int8_t *out, int max) {

@@ -20,9 +20,6 @@ const char *telemetry_name(char *buf, unsigned id, bool short_form) {
     return buf;
 }
 
-constexpr unsigned DLOG_TIMERS = 0, DLOG_TELEMETRY = 4, DLOG_INPUTS = 62, DLOG_GPS = 126, DLOG_LAST = 129;
-constexpr const char *gps_names[] = {"GPS Coords", "GPS Alt.", "GPS Speed", "GPS Time"};
-
 constexpr int PAGE_NAME_SIZE = 24;
 char kept_page_names[NUM_QUICKPAGES][PAGE_NAME_SIZE];
 
@@ -37,16 +34,6 @@ const char *CONFIG_TelemetryName(char *buf, unsigned id) { return telemetry_name
 
 static_assert(TIMER_NAME_SIZE <= MODEL_NAME_BUF, "a timer name fits the model file's name buffers");
 const char *CONFIG_TimerName(char *buf, unsigned timer) { return TIMER_Name(buf, static_cast<uint8_t>(timer)); }
-
-// The data logger's numbering: timers, telemetry values (full names), sources 1-64, GPS fields.
-const char *CONFIG_DatalogSourceName(char *buf, unsigned source) {
-    buf[0] = 0;
-    if (source < DLOG_TELEMETRY) return CONFIG_TimerName(buf, source - DLOG_TIMERS);
-    if (source < DLOG_INPUTS) return CONFIG_TelemetryName(buf, source - DLOG_TELEMETRY + 1);
-    if (source < DLOG_GPS) return INPUT_SourceName(buf, source - DLOG_INPUTS + 1);
-    if (source <= DLOG_LAST) strlcpy(buf, _tr(gps_names[source - DLOG_GPS]), MODEL_NAME_BUF);
-    return buf;
-}
 
 void CONFIG_ReadQuickPage(unsigned slot, const char *name) {
     if (slot >= NUM_QUICKPAGES) return;

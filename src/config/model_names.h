@@ -1,6 +1,6 @@
-// Names the model file stores for things of modules that are still to come: telemetry values,
-// timers, data-log sources and pages. Each kind of name has one function here, the one place to
-// hand over to its module once that exists.
+// Names the model file stores for things of other modules: telemetry values, timers and pages.
+// Each kind of name has one function here, the one place to hand over to its module once that
+// exists. (Data-log sources are named by the data logger, DATALOG_Source.)
 #pragma once
 
 #include <stdint.h>
@@ -14,8 +14,6 @@ const char *CONFIG_TelemetryShortName(char *buf, unsigned id);
 const char *CONFIG_TelemetryName(char *buf, unsigned id);
 // Name of timer 0..3.
 const char *CONFIG_TimerName(char *buf, unsigned timer);
-// Name of data-log source 0..129; "" when it has none.
-const char *CONFIG_DatalogSourceName(char *buf, unsigned source);
 
 // Quick pages are stored by page number and written by page name. Reading a name stores its page
 // in the slot; a name that matches no page is kept as it was given and written back unchanged.

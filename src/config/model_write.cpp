@@ -10,10 +10,12 @@
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
 #include "protocol/protocol.h"
+#include "telemetry/datalog.h"
 
 namespace {
 // Name buffers of the writer: sources, buttons and the modules' names all fit.
 constexpr int NAME_SIZE = INPUT_NAME_SIZE > MODEL_NAME_BUF ? INPUT_NAME_SIZE : MODEL_NAME_BUF;
+static_assert(DATALOG_NAME_SIZE <= NAME_SIZE, "data-log source names fit the name buffer");
 char name[NAME_SIZE];
 
 const char *source(unsigned src) { return INPUT_SourceNameReal(name, src); }
@@ -202,7 +204,7 @@ void write_datalog(FILE *f) {
     for (unsigned s = 0; s < NUM_DATALOG_SOURCES; s++) {
         if (!(Model.datalog.source[s / 8] & (1u << (s % 8)))) continue;
         // A source the names do not reach yet has nothing to be written as.
-        if (CONFIG_DatalogSourceName(name, s)[0]) tfp_fprintf(f, "%s=%s\n", "source", name);
+        if (DATALOG_Source(name, s)[0]) tfp_fprintf(f, "%s=%s\n", "source", name);
     }
 }
 

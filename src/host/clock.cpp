@@ -57,7 +57,7 @@ void CLOCK_StartTimer(uint32_t delay, uint16_t (*callback)(void)) {
 
 void CLOCK_StopTimer(void) { disable_bits(TIMER_PROTOCOL_BIT); }
 
-ClockTimerCallback CLOCK_TimerCallback(void) { return timer_callback; }
+uint16_t (*CLOCK_TimerCallback(void))(void) { return timer_callback; }
 
 void CLOCK_StartWatchdog(void) {}
 

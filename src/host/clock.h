@@ -11,10 +11,9 @@ void CLOCK_ClearMsecCallback(int index);
 // is the delay to its next run, counted from the previous deadline; 0 runs it again next tick.
 void CLOCK_StartTimer(uint32_t delay, uint16_t (*callback)(void));
 void CLOCK_StopTimer(void);
-// The callback the protocol timer runs (null before the first CLOCK_StartTimer): a benchmark
-// times one protocol step with it.
-typedef uint16_t (*ClockTimerCallback)(void);
-ClockTimerCallback CLOCK_TimerCallback(void);
+// The callback CLOCK_StartTimer armed last (null before any): benchmarks run a protocol's
+// callbacks one at a time outside the tick.
+uint16_t (*CLOCK_TimerCallback(void))(void);
 void CLOCK_StartWatchdog(void);
 void CLOCK_ResetWatchdog(void);
 // One turn of a busy-wait loop in the main context.

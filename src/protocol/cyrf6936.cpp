@@ -10,6 +10,8 @@ namespace {
 constexpr uint8_t TX_CTRL_CLEAR = 0x40;
 constexpr uint8_t TX_CTRL_GO = 0x80;
 constexpr uint8_t RX_CTRL_GO = 0x80;
+constexpr uint8_t RX_IRQ_CLEAR = 0x80;
+constexpr uint8_t RX_IRQ_STATE = 0x07;  // receive complete, error, buffer error
 constexpr uint8_t RSSI_SOP = 0x80;
 constexpr uint8_t RSSI_LEVEL = 0x1F;
 constexpr uint8_t MARKED = 0xFF;  // survey level of a channel too close to one already chosen
@@ -69,6 +71,10 @@ void CYRF_ReadRegisterMulti(uint8_t address, uint8_t *data, uint8_t length) {
     CS_HI();
 }
 
+void CYRF_WriteRegisters(const CyrfReg *regs, unsigned count) {
+    for (unsigned i = 0; i < count; i++) CYRF_WriteRegister(regs[i].address, regs[i].value);
+}
+
 void BUYCHINA_SetTxRxMode(uint8_t mode) { CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, gpio_buychina[mode_index(mode)]); }
 
 void AWA24S_SetTxRxMode(uint8_t mode) {
@@ -123,6 +129,33 @@ void CYRF_WriteDataPacketLen(const uint8_t *data, uint8_t length) {
 void CYRF_WriteDataPacket(const uint8_t *data) { CYRF_WriteDataPacketLen(data, CYRF_PACKET_LEN); }
 
 void CYRF_ReadDataPacketLen(uint8_t *data, uint8_t length) { CYRF_ReadRegisterMulti(CYRF_21_RX_BUFFER, data, length); }
+
+uint8_t CYRF_WaitTxDone(int polls) {
+    uint8_t status = 0;
+    for (int i = 0; i < polls; i++) {
+        status = CYRF_ReadRegister(CYRF_04_TX_IRQ_STATUS);
+        if (status & CYRF_TX_IRQ_DONE) break;
+    }
+    return status;
+}
+
+bool CYRF_TxFault(uint8_t tx_status) {
+    return (tx_status & (CYRF_TX_IRQ_DONE | CYRF_TX_IRQ_ERROR)) == CYRF_TX_IRQ_ERROR ||
+           (CYRF_ReadRegister(CYRF_02_TX_CTRL) & CYRF_TX_CTRL_BUSY);
+}
+
+uint8_t CYRF_ReadReceivedPacket(uint8_t *data, uint8_t max) {
+    uint8_t status = CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
+    // Completion may show a moment before the error bits settle: a second look decides.
+    if ((status & (CYRF_RX_IRQ_DONE | CYRF_RX_IRQ_ERROR)) == CYRF_RX_IRQ_DONE) status |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
+    if ((status & RX_IRQ_STATE) != CYRF_RX_IRQ_DONE) return 0;
+    CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
+    uint8_t length = CYRF_ReadRegister(CYRF_09_RX_COUNT);
+    if (length > max) length = max;
+    memset(data, 0, max);
+    CYRF_ReadDataPacketLen(data, length);
+    return length;
+}
 
 uint8_t CYRF_ReadRSSI(uint32_t dummy_read) {
     if (dummy_read) CYRF_ReadRegister(CYRF_13_RSSI);

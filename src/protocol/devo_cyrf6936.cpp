@@ -57,15 +57,6 @@ enum : uint8_t { PKT_FAILSAFE = 0x07, PKT_BIND = 0x0A, PKT_DATA = 0x0B };
 // Binding flags of byte 10.
 enum : uint8_t { FLAG_BINDING = 0xC0, FLAG_BOUND = 0x80 };
 
-enum : uint8_t {
-    TX_IRQ_DONE = 0x02,
-    TX_IRQ_ERROR = 0x20,
-    TX_CTRL_BUSY = 0x80,
-    RX_IRQ_DONE_MASK = 0x07,
-    RX_IRQ_DONE = 0x02,
-    RX_IRQ_CLEAR = 0x80,
-};
-
 // Telemetry packet types (byte 0).
 enum : uint8_t {
     TELEM_VOLT = 0x30,
@@ -76,14 +67,6 @@ enum : uint8_t {
     TELEM_GPS_SPEED_PKT = 0x35,
     TELEM_GPS_TIME_PKT = 0x36,
     TELEM_SIMULATED_TYPES = 7,
-};
-
-constexpr uint8_t sopcodes[10][8] = {
-    {0x3C, 0x37, 0xCC, 0x91, 0xE2, 0xF8, 0xCC, 0x91}, {0x9B, 0xC5, 0xA1, 0x0F, 0xAD, 0x39, 0xA2, 0x0F},
-    {0xEF, 0x64, 0xB0, 0x2A, 0xD2, 0x8F, 0xB1, 0x2A}, {0x66, 0xCD, 0x7C, 0x50, 0xDD, 0x26, 0x7C, 0x50},
-    {0x5C, 0xE1, 0xF6, 0x44, 0xAD, 0x16, 0xF6, 0x44}, {0x5A, 0xCC, 0xAE, 0x46, 0xB6, 0x31, 0xAE, 0x46},
-    {0xA1, 0x78, 0xDC, 0x3C, 0x9E, 0x82, 0xDC, 0x3C}, {0xB9, 0x8E, 0x19, 0x74, 0x6F, 0x65, 0x18, 0x74},
-    {0xDF, 0xB1, 0xC0, 0x49, 0x62, 0xDF, 0xC1, 0x49}, {0x97, 0xE5, 0x14, 0x72, 0x7F, 0x1A, 0x14, 0x72},
 };
 
 // Telemetry ids each packet type carries, ended by 0.
@@ -98,7 +81,7 @@ constexpr int RPM_SCALE = 120;
 constexpr int VOLT_IDS = 3;  // voltpkt's ids before the two RPM ids
 
 // Chip set-up: register, value, in order.
-constexpr uint8_t init_regs[][2] = {
+constexpr CyrfReg init_regs[] = {
     {CYRF_1D_MODE_OVERRIDE, 0x38}, {CYRF_03_TX_CFG, 0x0F},        {CYRF_06_RX_CFG, 0x4A},
     {CYRF_0B_PWR_CTRL, 0x00},      {CYRF_10_FRAMING_CFG, 0xA4},   {CYRF_11_DATA32_THOLD, 0x05},
     {CYRF_12_DATA64_THOLD, 0x0E},  {CYRF_1B_TX_OFFSET_LSB, 0x55}, {CYRF_1C_TX_OFFSET_MSB, 0x05},
@@ -232,9 +215,7 @@ void DEVO_BuildPacket() {
     devo.pkt_num = static_cast<uint8_t>((devo.pkt_num + 1) % PKTS_PER_CHANNEL);
 }
 
-void cyrf_init() {
-    for (const auto &r : init_regs) CYRF_WriteRegister(r[0], r[1]);
-}
+void cyrf_init() { CYRF_WriteRegisters(init_regs); }
 
 void cyrf_set_bound_sop_code() {
     const uint8_t *m = devo.cyrfmfg_id;
@@ -242,7 +223,7 @@ void cyrf_set_bound_sop_code() {
     if (!seed) seed = 1;
     CYRF_SetTxRxMode(CYRF_MODE_TX);
     CYRF_ConfigCRCSeed(static_cast<uint16_t>(seed << 8 | seed));
-    CYRF_ConfigSOPCode(sopcodes[static_cast<uint8_t>(4 * m[0] + m[1] + m[2]) % 10]);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[static_cast<uint8_t>(4 * m[0] + m[1] + m[2]) % 10]);
     CYRF_SetPower(Model.tx_power);
 }
 
@@ -255,17 +236,6 @@ void hop() {
 void send_packet() {
     DEVO_BuildPacket();
     CYRF_WriteDataPacket(devo.packet);
-}
-
-// Polls [TX_IRQ_STATUS] for transmit complete; returns the last status read.
-uint8_t wait_sent(int polls, bool *done) {
-    uint8_t status = 0;
-    *done = false;
-    for (int i = 0; i < polls && !*done; i++) {
-        status = CYRF_ReadRegister(CYRF_04_TX_IRQ_STATUS);
-        *done = status & TX_IRQ_DONE;
-    }
-    return status;
 }
 
 // ---- Telemetry ----
@@ -374,17 +344,8 @@ void simulate_telemetry() {
 }
 
 void receive_window() {
-    uint8_t status = CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
-    if ((status & 0x03) == 0x02) status |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
-    if ((status & RX_IRQ_DONE_MASK) == RX_IRQ_DONE) {
-        CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
-        uint8_t length = CYRF_ReadRegister(CYRF_09_RX_COUNT);
-        // The buffer holds one packet, whatever count the chip reports.
-        if (length > CYRF_PACKET_LEN) length = CYRF_PACKET_LEN;
-        uint8_t p[CYRF_PACKET_LEN] = {};
-        CYRF_ReadDataPacketLen(p, length);
-        parse_telemetry_packet(p);
-    }
+    uint8_t p[CYRF_PACKET_LEN];
+    if (CYRF_ReadReceivedPacket(p, CYRF_PACKET_LEN)) parse_telemetry_packet(p);
     CYRF_SetTxRxMode(CYRF_MODE_TX);
     simulate_telemetry();
 }
@@ -405,9 +366,7 @@ uint16_t devo_cb() {
         return PLAIN_SLOT;
     }
     devo.txState = TX_SEND;
-    bool done;
-    wait_sent(PLAIN_POLLS, &done);
-    if (!done) return PLAIN_SLOT;
+    if (!(CYRF_WaitTxDone(PLAIN_POLLS) & CYRF_TX_IRQ_DONE)) return PLAIN_SLOT;
     binding_over_after_send();
     if (devo.pkt_num == 0) hop();
     return PLAIN_SLOT;
@@ -419,10 +378,8 @@ uint16_t devo_telemetry_cb() {
         send_packet();
         devo.txState = TX_CHECK;
         return TELEM_AFTER_SEND;
-    case TX_CHECK: {
-        bool done;
-        const uint8_t status = wait_sent(TELEM_POLLS, &done);
-        if ((status & (TX_IRQ_DONE | TX_IRQ_ERROR)) == TX_IRQ_ERROR || (CYRF_ReadRegister(CYRF_02_TX_CTRL) & TX_CTRL_BUSY)) {
+    case TX_CHECK:
+        if (CYRF_TxFault(CYRF_WaitTxDone(TELEM_POLLS))) {
             // A transmitter fault: set the chip up again as bound, on the current channel.
             CYRF_Reset();
             cyrf_init();
@@ -440,7 +397,6 @@ uint16_t devo_telemetry_cb() {
         if (devo.pkt_num == 0) hop();
         devo.txState = TX_SEND;
         return TELEM_NO_WINDOW;
-    }
     default:
         receive_window();
         devo.txState = TX_SEND;
@@ -463,7 +419,7 @@ void initialize() {
     CYRF_GetMfgData(devo.cyrfmfg_id);
     CYRF_SetTxRxMode(CYRF_MODE_TX);
     CYRF_ConfigCRCSeed(0x0000);
-    CYRF_ConfigSOPCode(sopcodes[0]);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[0]);
     set_radio_channels();
     devo.use_fixed_id = 0;
     devo.failsafe_pkt = 0;

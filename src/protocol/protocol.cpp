@@ -10,6 +10,8 @@
 #include "host/inputs.h"
 #include "host/stubs.h"
 #include "mixer/mixer.h"
+#include "mixer/mixer_standard.h"
+#include "mixer/remap_channels.h"
 #include "pages/dialogs.h"
 #include "protocol/protocol_cmds.h"
 #include "telemetry/telemetry.h"
@@ -168,11 +170,17 @@ bool PROTOCOL_SticksMoved(int init) {
 }
 
 int PROTOCOL_MapChannel(int input, int default_source) {
-    const uint8_t *map = Model.protocol < PROTOCOL_COUNT ? ProtocolChannelMap[Model.protocol] : nullptr;
+    const uint8_t *map = PROTOCOL_StickOrder(Model.protocol);
     if (!map) return default_source;
     for (int i = 0; i < PROTO_MAP_LEN; i++)
         if (map[i] == input) return NUM_TX_INPUTS + i;
     return default_source;
+}
+
+int32_t PROTOCOL_ScaleChannel(unsigned ch, int32_t scale, int32_t offset, int32_t lo, int32_t hi) {
+    const int32_t v = ch < NUM_OUT_CHANNELS ? Channels[ch] : 0;
+    const int64_t scaled = offset + static_cast<int64_t>(v) * scale / 10000;  // +-10000 is +-100 %
+    return static_cast<int32_t>(scaled < lo ? lo : scaled > hi ? hi : scaled);
 }
 
 SafetySet PROTOCOL_CheckSafe(void) {
@@ -272,4 +280,19 @@ void PROTOCOL_InitModules(void) {
     } else {
         PROTOCOL_Init(0);
     }
+}
+
+void PROTOCOL_ChangeProtocol(uint8_t protocol) {
+    const uint8_t *previous_order = PROTOCOL_StickOrder(Model.protocol);
+    PROTOCOL_DeInit();
+    Model.protocol = protocol;
+    PROTOCOL_Load();
+    Model.num_channels = static_cast<uint8_t>(PROTOCOL_DefaultNumChannels());
+    if (!PROTOCOL_HasPowerAmp(protocol)) Model.tx_power = TXPOWER_150mW;
+    for (int16_t &option : Model.proto_opts) option = 0;
+    // The model's channels follow the new stick order.
+    if (Model.mixer_mode == MIXER_STANDARD)
+        STDMIXER_SetChannelOrderByProtocol();
+    else
+        RemapChannelsForProtocol(previous_order);
 }

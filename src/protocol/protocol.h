@@ -125,6 +125,8 @@ extern const uint8_t TAERG[PROTO_MAP_LEN];
 extern const uint8_t AETRG[PROTO_MAP_LEN];
 // Stick order by protocol number, null where the protocol has none.
 extern const uint8_t *const (&ProtocolChannelMap)[PROTOCOL_COUNT];
+// The same for any number: null for one that is not a protocol.
+const uint8_t *PROTOCOL_StickOrder(unsigned protocol);
 
 // Radio module a protocol needs (CYRF6936 .. NRF24L01), MODULE_NONE for none or an unknown number.
 uint8_t get_module(unsigned protocol);
@@ -164,6 +166,11 @@ void PROTOCOL_InitModules(void);
 void PROTOCOL_Init(uint8_t force);
 void PROTOCOL_DeInit(void);
 void PROTOCOL_Load(int ignored = 0);
+// The model changes to another protocol (the model page's choice): the old one stops, the new one
+// is loaded with its default channel count and cleared options (power 150mW without an
+// amplifier), and the model's channels are re-ordered for its stick order. It is not started:
+// PROTOCOL_Init does that.
+void PROTOCOL_ChangeProtocol(uint8_t protocol);
 bool PROTOCOL_WaitingForSafe(void);
 // 0 when not binding, -1 for a binding period without end, else the ms left (1 once it ran out).
 int PROTOCOL_Binding(void);
@@ -172,6 +179,9 @@ bool PROTOCOL_SticksMoved(int init);
 // The source (counted from 0) in the place of input in the protocol's stick order: 30 + place;
 // default when the protocol has no order or input is not in it.
 int PROTOCOL_MapChannel(int input, int default_source);
+// Output channel ch (from 0) in an air format: offset + Channels[ch] x scale / 10000, truncated
+// toward zero, limited to lo..hi.
+int32_t PROTOCOL_ScaleChannel(unsigned ch, int32_t scale, int32_t offset, int32_t lo, int32_t hi);
 
 // Unsafe safety entries, one flag per entry 0..64 of the model's safety table.
 struct SafetySet {

@@ -86,13 +86,13 @@ constexpr uint8_t DSM = TELEM_TYPE_DSM;
 constexpr ProtocolRow rows[] = {
     {"None", NONE, nullptr, nullptr, 16, 16, YES, ID_NONE, nullptr, nullptr, TELEM_NO, DEVO, NO_RESET, 0, NO},
     {"DEVO", CYRF6936, EATRG, DEVO_Cmds, 12, 8, UNLESS_FIXED_ID, ID_OWN, devo_opts, nullptr, unless(0, 2), DEVO, RESETS, 0, NO},
-    {"WK2801", CYRF6936, EATRG, STUB(WK2x01_Cmds), 8, 8, UNLESS_FIXED_ID, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"WK2601", CYRF6936, EATRG, STUB(WK2x01_Cmds), 7, 6, YES, ID_NONE, wk2601_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"WK2401", CYRF6936, EATRG, STUB(WK2x01_Cmds), 4, 4, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"DSM2", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
-    {"DSMX", CYRF6936, TAERG, STUB(DSM2_Cmds), 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
-    {"J6Pro", CYRF6936, AETRG, STUB(J6PRO_Cmds), 12, 6, NO, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"WFLY", CYRF6936, AETRG, STUB(WFLY_Cmds), 9, 9, NO, ID_FIXED, wfly_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"WK2801", CYRF6936, EATRG, WK2x01_Cmds, 8, 8, UNLESS_FIXED_ID, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"WK2601", CYRF6936, EATRG, WK2x01_Cmds, 7, 6, YES, ID_NONE, wk2601_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"WK2401", CYRF6936, EATRG, WK2x01_Cmds, 4, 4, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"DSM2", CYRF6936, TAERG, DSM2_Cmds, 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
+    {"DSMX", CYRF6936, TAERG, DSM2_Cmds, 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
+    {"J6Pro", CYRF6936, AETRG, J6PRO_Cmds, 12, 6, NO, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"WFLY", CYRF6936, AETRG, WFLY_Cmds, 9, 9, NO, ID_FIXED, wfly_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Flysky", A7105, AETRG, STUB(FLYSKY_Cmds), 12, 8, UNLESS_FIXED_ID, ID_OWN, flysky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"AFHDS-2A", A7105, AETRG, STUB(AFHDS2A_Cmds), 14, 8, NO, ID_FIXED, afhds2a_opts, &afhds2a_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"Hubsan4", A7105, AETRG, STUB(HUBSAN_Cmds), 13, 13, when(0, 0), ID_NONE, hubsan4_opts, &hubsan4_repair, when(2, 0), DEVO, RESETS, 0, NO},
@@ -222,6 +222,8 @@ uint8_t get_module(unsigned protocol) { return row_of(protocol).module; }
 ProtoCmdFunc PROTOCOL_CmdsOf(unsigned protocol) { return row_of(protocol).cmds; }
 
 int PROTOCOL_TelemetryTypeOf(unsigned protocol) { return row_of(protocol).telem_type; }
+
+const uint8_t *PROTOCOL_StickOrder(unsigned protocol) { return protocol < PROTOCOL_COUNT ? ProtocolChannelMap[protocol] : nullptr; }
 
 const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
 const char *const SAFETY_VAL[4] = {"none", "min", "zero", "max"};

@@ -9,41 +9,19 @@
 #include "config/tx.h"
 #include "host/headless.h"
 #include "protocol/a7105.h"
-#include "support/radio.h"
+#include "support/chip_bus.h"
 
 namespace {
 
 using orvane_test::Hex;
-using orvane_test::RadioBus;
 
-class A7105Driver : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SIM_Reset();
-        bus.attach();
-    }
-    void TearDown() override { bus.detach(); }
-
-    std::vector<std::string> frames() {
-        for (const orvane_test::BusFrame &f : bus.frames()) EXPECT_EQ(f.module, A7105);
-        std::vector<std::string> hex = Hex(bus.frames());
-        bus.clear();
-        return hex;
-    }
-
-    RadioBus bus;
-};
+class A7105Driver : public orvane_test::ChipBusTest<A7105> {};
 
 const uint8_t data[5] = {0x11, 0x22, 0x33, 0x44, 0x55};
 
 TEST_F(A7105Driver, EachCallFramesTheBus) {
-    struct Case {
-        const char *name;
-        std::function<void()> call;
-        std::vector<std::string> frames;
-    };
     uint8_t buf[3];
-    const Case cases[] = {
+    expect_frames({
         {"write", [] { A7105_WriteReg(0x0B, 0x33); }, {"0B 33"}},
         {"read: the answer comes on the data line", [] { A7105_ReadReg(0x10); }, {"50 00"}},
         {"strobe", [] { A7105_Strobe(A7105_STANDBY); }, {"A0"}},
@@ -62,11 +40,7 @@ TEST_F(A7105Driver, EachCallFramesTheBus) {
         {"base frequency -1 kHz: 2.048 steps, truncated", [] { A7105_AdjustLOBaseFreq(-1); }, {"11 4A", "12 FF", "13 FE"}},
         {"base frequency +100 kHz", [] { A7105_AdjustLOBaseFreq(100); }, {"11 4B", "12 00", "13 CC"}},
         {"own reset sequence", [] { A7105_SoftReset(); }, {"00 00", "0B 33", "0C 33", "50 00", "A0"}},
-    };
-    for (const Case &c : cases) {
-        c.call();
-        EXPECT_EQ(frames(), c.frames) << c.name;
-    }
+    });
 }
 
 TEST_F(A7105Driver, PowerByIndex) {

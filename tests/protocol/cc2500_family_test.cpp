@@ -74,7 +74,7 @@ protected:
     std::vector<Cc2500Packet> packets_during(uint32_t ms) { return packets_until(sim->now() + ms); }
     // Runs the protocol's timer callback n times outside the clock (a long phase in a few calls).
     static void callbacks(int n) {
-        const ClockTimerCallback cb = CLOCK_TimerCallback();
+        uint16_t (*const cb)(void) = CLOCK_TimerCallback();
         for (int i = 0; i < n; i++) cb();
     }
 

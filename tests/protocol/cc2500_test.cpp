@@ -9,41 +9,19 @@
 #include "config/tx.h"
 #include "host/headless.h"
 #include "protocol/cc2500.h"
-#include "support/radio.h"
+#include "support/chip_bus.h"
 
 namespace {
 
 using orvane_test::Hex;
-using orvane_test::RadioBus;
 
-class CC2500Driver : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SIM_Reset();
-        bus.attach();
-    }
-    void TearDown() override { bus.detach(); }
-
-    std::vector<std::string> frames() {
-        for (const orvane_test::BusFrame &f : bus.frames()) EXPECT_EQ(f.module, CC2500);
-        std::vector<std::string> hex = Hex(bus.frames());
-        bus.clear();
-        return hex;
-    }
-
-    RadioBus bus;
-};
+class CC2500Driver : public orvane_test::ChipBusTest<CC2500> {};
 
 const uint8_t data[4] = {0x03, 0xAA, 0xBB, 0xCC};
 
 TEST_F(CC2500Driver, EachCallFramesTheBus) {
-    struct Case {
-        const char *name;
-        std::function<void()> call;
-        std::vector<std::string> frames;
-    };
     uint8_t buf[3];
-    const Case cases[] = {
+    expect_frames({
         {"write", [] { CC2500_WriteReg(CC2500_0A_CHANNR, 0x5C); }, {"0A 5C"}},
         {"read", [] { CC2500_ReadReg(CC2500_0E_FREQ1); }, {"8E 00"}},
         {"status register: burst bit", [] { CC2500_ReadReg(CC2500_BURST | CC2500_3B_RXBYTES); }, {"FB 00"}},
@@ -54,11 +32,7 @@ TEST_F(CC2500Driver, EachCallFramesTheBus) {
         {"read the FIFO", [&] { CC2500_ReadData(buf, 2); }, {"FF 00 00"}},
         {"power index 9 counts as 7", [] { CC2500_SetPower(9); }, {"3E FF"}},
         {"own reset sequence", [] { CC2500_SoftReset(); }, {"30", "02 2F", "00 2F", "8E 00"}},
-    };
-    for (const Case &c : cases) {
-        c.call();
-        EXPECT_EQ(frames(), c.frames) << c.name;
-    }
+    });
 }
 
 TEST_F(CC2500Driver, PowerByIndex) {

@@ -1,5 +1,7 @@
 // The CYRF6936 driver: the exact bus frames of each call, reads answered by an emulated chip, the
 // antenna wirings and the channel survey.
+#include <string.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,44 +12,22 @@
 #include "host/headless.h"
 #include "host/stubs.h"
 #include "protocol/cyrf6936.h"
-#include "support/radio.h"
+#include "support/chip_bus.h"
 
 namespace {
 
 using orvane_test::Hex;
-using orvane_test::RadioBus;
 
 constexpr int CYRF = CYRF6936;
 
-class Cyrf : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SIM_Reset();
-        bus.attach();
-    }
-    void TearDown() override { bus.detach(); }
-
-    std::vector<std::string> frames() {
-        for (const orvane_test::BusFrame &f : bus.frames()) EXPECT_EQ(f.module, CYRF);
-        std::vector<std::string> hex = Hex(bus.frames());
-        bus.clear();
-        return hex;
-    }
-
-    RadioBus bus;
-};
+class Cyrf : public orvane_test::ChipBusTest<CYRF> {};
 
 const uint8_t sixteen[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                              0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
 
 TEST_F(Cyrf, EachCallFramesTheBus) {
-    struct Case {
-        const char *name;
-        std::function<void()> call;
-        std::vector<std::string> frames;
-    };
     uint8_t buf[16];
-    const Case cases[] = {
+    expect_frames({
         {"write", [] { CYRF_WriteRegister(0x12, 0x34); }, {"92 34"}},
         {"read", [] { CYRF_ReadRegister(0x13); }, {"13 00"}},
         {"read several", [&] { CYRF_ReadDataPacketLen(buf, 4); }, {"21 00 00 00 00"}},
@@ -69,11 +49,7 @@ TEST_F(Cyrf, EachCallFramesTheBus) {
         {"RSSI", [] { CYRF_ReadRSSI(0); }, {"13 00"}},
         {"RSSI after a dummy read", [] { CYRF_ReadRSSI(1); }, {"13 00", "13 00"}},
         {"manufacturer id", [&] { CYRF_GetMfgData(buf); }, {"A5 FF", "25 00 00 00 00 00 00", "A5 00"}},
-    };
-    for (const Case &c : cases) {
-        c.call();
-        EXPECT_EQ(frames(), c.frames) << c.name;
-    }
+    });
 }
 
 TEST_F(Cyrf, ReadsReturnTheChipsAnswers) {
@@ -100,6 +76,57 @@ TEST_F(Cyrf, ReadsReturnTheChipsAnswers) {
     uint8_t mfg[6];
     CYRF_GetMfgData(mfg);
     EXPECT_EQ(Hex(mfg, 6), "A1 B2 C3 D4 E5 F6");
+}
+
+TEST_F(Cyrf, SendCompletionFaultsAndReceivedPackets) {
+    EXPECT_EQ(CYRF_WaitTxDone(20), 0);
+    EXPECT_EQ(frames(), std::vector<std::string>(20, "04 00")) << "the loop-back bus never completes: 20 reads";
+    bus.queue(CYRF, CYRF_04_TX_IRQ_STATUS, {0x00, 0x20, 0x22, 0x00});
+    EXPECT_EQ(CYRF_WaitTxDone(20), 0x22);
+    EXPECT_EQ(frames().size(), 3u) << "stops at completion";
+
+    struct Fault {
+        uint8_t status, tx_ctrl;
+        bool fault;
+    };
+    const Fault faults[] = {{0x20, 0, true}, {0x22, 0, false}, {0x02, 0x80, true}, {0x00, 0x00, false}};
+    for (const Fault &f : faults) {
+        bus.queue(CYRF, CYRF_02_TX_CTRL, {f.tx_ctrl});
+        EXPECT_EQ(CYRF_TxFault(f.status), f.fault) << int(f.status) << " " << int(f.tx_ctrl);
+        bus.forget_answers();
+    }
+    frames();
+
+    struct Receive {
+        const char *name;
+        std::vector<uint8_t> status;
+        uint8_t count;
+        int got;
+        const char *packet;
+        std::vector<std::string> frames;
+    };
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    const Receive cases[] = {
+        {"complete, read twice", {0x02, 0x02}, 3, 3, "01 02 03 00 00 00 00 00 00 00 00 00 00 00 00 00",
+         {"07 00", "07 00", "87 80", "09 00", "21 00 00 00"}},
+        {"the second reading shows an error", {0x02, 0x01}, 3, 0, "EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE",
+         {"07 00", "07 00"}},
+        {"nothing complete", {0x00}, 3, 0, "EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE", {"07 00"}},
+        {"a count beyond the buffer reads one packet", {0x02, 0x02}, 200, 16,
+         "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10", {"07 00", "07 00", "87 80", "09 00",
+                                                              "21 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}},
+    };
+    for (const Receive &r : cases) {
+        bus.queue(CYRF, CYRF_07_RX_IRQ_STATUS, r.status);
+        bus.queue(CYRF, CYRF_09_RX_COUNT, {r.count});
+        bus.queue(CYRF, CYRF_21_RX_BUFFER, bytes);
+        uint8_t packet[16];
+        memset(packet, 0xEE, sizeof packet);
+        EXPECT_EQ(CYRF_ReadReceivedPacket(packet, sizeof packet), r.got) << r.name;
+        EXPECT_EQ(Hex(packet, 16), r.packet) << r.name;
+        EXPECT_EQ(frames(), r.frames) << r.name;
+        bus.forget_answers();
+    }
 }
 
 TEST_F(Cyrf, TransmitterIdGivesTheIdentityWithoutBusTraffic) {

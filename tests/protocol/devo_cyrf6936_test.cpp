@@ -19,6 +19,7 @@
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
+#include "support/cyrf6936_bus.h"
 #include "support/model_builder.h"
 #include "support/protocol_run.h"
 #include "telemetry/telemetry.h"
@@ -30,32 +31,9 @@ using namespace orvane_test;
 constexpr int CYRF = CYRF6936;
 constexpr uint32_t SLOT_MS = 2400;  // one packet, with or without a receive window
 
-struct Packet {
-    uint32_t time;
-    uint8_t channel;  // the RF channel it went out on
-    std::vector<uint8_t> bytes;
-};
-
-// The packets among frames[from...], each with the channel last tuned before it.
-std::vector<Packet> packets_of(const std::vector<BusFrame> &frames, size_t from = 0) {
-    std::vector<Packet> out;
-    uint8_t channel = 0xFF;
-    for (size_t i = 0; i < frames.size(); i++) {
-        const BusFrame &f = frames[i];
-        if (f.module != CYRF) continue;
-        if (f.bytes.size() == 2 && f.bytes[0] == (CYRF_WRITE | CYRF_00_CHANNEL)) channel = f.bytes[1];
-        if (i >= from && f.bytes.size() == 1 + CYRF_PACKET_LEN && f.bytes[0] == (CYRF_WRITE | CYRF_20_TX_BUFFER))
-            out.push_back({f.time_ms, channel, std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())});
-    }
-    return out;
-}
+using Packet = CyrfPacket;
 
 bool is_data(const Packet &p) { return (p.bytes[0] & 0x0F) >= 0x0B; }
-
-// Whether frames holds the run of frames seq, in order and next to each other.
-bool holds(const std::vector<std::string> &frames, const std::vector<std::string> &seq) {
-    return std::search(frames.begin(), frames.end(), seq.begin(), seq.end()) != frames.end();
-}
 
 std::vector<uint8_t> whiten(std::vector<uint8_t> p, const std::vector<uint8_t> &mfg) {
     for (size_t k = 1; k < p.size(); k++) p[k] ^= mfg[(k - 1) % 4];
@@ -99,7 +77,7 @@ protected:
     std::vector<Packet> run_packets(int slots) {
         const size_t from = sim->bus().size();
         run(slots);
-        return packets_of(sim->bus(), from);
+        return CyrfPackets(sim->bus(), from);
     }
     // The packets of the next slots, de-whitened where they were whitened (not bind packets).
     std::vector<std::string> plain_packets(int slots) {
@@ -132,7 +110,7 @@ TEST_F(Devo, BindingFromScratchSendsBindAndDataUnderTheDialogThenTheBoundCodes) 
         EXPECT_EQ((proto_state & PROTO_STATE_BIND_DIALOG) != 0, i < 3) << i;
     }
     // After the fourth packet: the bound CRC seed and SOP code (mfg 00..: seed 0x0101, row 0), then the hop.
-    EXPECT_TRUE(holds(Hex(run(1)), {"8F 28", "8E 80", "95 01", "96 01", "A2 3C 37 CC 91 E2 F8 CC 91", "03 00", "83 07",
+    EXPECT_TRUE(HoldsRun(Hex(run(1)), {"8F 28", "8E 80", "95 01", "96 01", "A2 3C 37 CC 91 E2 F8 CC 91", "03 00", "83 07",
                                     "03 00", "83 07", "80 08"}));
 
     // Then data packets (the first cycle has seven), a failsafe packet, and the regular cycle of nine.

@@ -43,24 +43,11 @@ constexpr uint8_t hop_table[50] = {
     0x5C, 0x43, 0x2A, 0x11, 0xE3, 0xCA, 0xB1, 0x98, 0x7F, 0x66, 0x4D, 0x34, 0x1B, 0x00, 0x1D, 0x03,
 };
 
-struct Packet {
-    uint32_t time;
-    uint8_t channel;  // CHANNR written before it
-    std::vector<uint8_t> bytes;
-};
+using Packet = SentPacket;
 
 // The FIFO writes among frames[from...], each with the channel tuned last before it.
 std::vector<Packet> packets_of(const std::vector<BusFrame> &frames, size_t from = 0) {
-    std::vector<Packet> out;
-    uint8_t channel = 0xFF;
-    for (size_t i = 0; i < frames.size(); i++) {
-        const BusFrame &f = frames[i];
-        if (f.module != CC) continue;
-        if (f.bytes.size() == 2 && f.bytes[0] == CC2500_0A_CHANNR) channel = f.bytes[1];
-        if (i >= from && f.bytes[0] == (CC2500_BURST | CC2500_3F_FIFO))
-            out.push_back({f.time_ms, channel, std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())});
-    }
-    return out;
+    return PacketsOf(frames, CC, CC2500_0A_CHANNR, CC2500_BURST | CC2500_3F_FIFO, from);
 }
 
 // The eight 12-bit channel words of a data packet.

@@ -74,7 +74,7 @@ TEST(SilentProtocols, NothingGoesOnTheAir) {
     };
     const Case cases[] = {
         {"DEVO without its chip", "[modules]\nenable-CYRF6936=none\n", PROTOCOL_DEVO},
-        {"DSM2 not written yet", "", PROTOCOL_DSM2},
+        {"Flysky not written yet", "[modules]\nenable-A7105=A1\n", PROTOCOL_FLYSKY},
         {"Frsky without its chip", "", PROTOCOL_FRSKY},
         {"PPM not written yet", "", PROTOCOL_PPM},
     };

@@ -47,10 +47,33 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
     EXPECT_EQ(PROTOCOL_Binding(), 0);
 }
 
+// Protocols with their own file and tests.
+bool has_own_file(unsigned p) {
+    const unsigned with_file[] = {
+        PROTOCOL_DEVO,
+        PROTOCOL_WK2801,
+        PROTOCOL_WK2601,
+        PROTOCOL_WK2401,
+        PROTOCOL_DSM2,
+        PROTOCOL_DSMX,
+        PROTOCOL_J6PRO,
+        PROTOCOL_WFLY,
+        PROTOCOL_FRSKY,
+        PROTOCOL_FRSKYV8,
+        PROTOCOL_FRSKYX,
+        PROTOCOL_SKYARTEC,
+        PROTOCOL_SFHSS,
+        PROTOCOL_CORONA,
+        PROTOCOL_HITEC,
+    };
+    for (unsigned q : with_file)
+        if (p == q) return true;
+    return false;
+}
+
 TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
     for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
-        if (p == PROTOCOL_DEVO) continue;  // has its own file and tests
-        if (get_module(p) == CC2500) continue;  // so has every CC2500 protocol
+        if (has_own_file(p)) continue;
         Model.protocol = static_cast<uint8_t>(p);
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
@@ -60,10 +83,10 @@ TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
 
 TEST_F(Manager, InitDeInitAndBindMoveThroughTheStates) {
     Model.protocol = PROTOCOL_DSM2;
-    PROTOCOL_Bind();  // not loaded: starts the protocol first
-    EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY);
-    PROTOCOL_SetBindState(1000);
+    PROTOCOL_Bind();  // not loaded: starts the protocol first, then DSM2 binds
     EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY | PROTO_STATE_BINDING);
+    PROTOCOL_SetBindState(0);
+    EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY);
     PROTOCOL_DeInit();
     EXPECT_EQ(proto_state, 0);
     EXPECT_EQ(PROTOCOL_Binding(), 0);
@@ -73,7 +96,7 @@ TEST_F(Manager, InitDeInitAndBindMoveThroughTheStates) {
     EXPECT_NE(PROTO_Cmds, nullptr);
     EXPECT_EQ(proto_state, 0);
     PROTOCOL_Bind();
-    EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY);
+    EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY | PROTO_STATE_BINDING);
 }
 
 TEST_F(Manager, AbsentModuleLeavesNoProtocol) {
