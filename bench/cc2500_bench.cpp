@@ -51,6 +51,8 @@ const Phase phases[] = {
     {"Hitec calibration step", PROTOCOL_HITEC, false, 0, 1, 21},
     {"Hitec bind cycle (prepare, 4 packets, receive, read)", PROTOCOL_HITEC, true, 21, 7, 444 * 7},
     {"Hitec data cycle (prepare, 4 packets, receive, read)", PROTOCOL_HITEC, false, 21, 7, 0},
+    {"E010 bind packet", PROTOCOL_E010, false, 0, 1, 20},
+    {"E010 data packets (power after the eighth)", PROTOCOL_E010, false, 20, 8, 0},
 };
 
 void boot(uint8_t protocol) {

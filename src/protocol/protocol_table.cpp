@@ -106,7 +106,7 @@ constexpr ProtocolRow rows[] = {
     {"S-FHSS", CC2500, AETRG, SFHSS_Cmds, 8, 8, YES, ID_FIXED, SFHSS_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Corona", CC2500, AETRG, Corona_Cmds, 8, 8, NO, ID_FIXED, corona_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Hitec", CC2500, AETRG, Hitec_Cmds, 8, 8, NO, ID_FIXED, hitec_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"E010", CC2500, AETRG, STUB(E010_Cmds), 8, 8, YES, ID_FIXED, e010_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"E010", CC2500, AETRG, E010_Cmds, 8, 8, YES, ID_FIXED, e010_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"V202", NRF24L01, AETRG, V202_Cmds, 12, 6, NO, ID_FIXED, v202_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"SLT", NRF24L01, AETRG, SLT_Cmds, 13, 13, YES, ID_FIXED, slt_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"HiSky", NRF24L01, AETRG, HiSky_Cmds, 7, 6, NO, ID_FIXED, hisky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},

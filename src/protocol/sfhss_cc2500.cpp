@@ -18,6 +18,7 @@
 #include "host/clock.h"
 #include "protocol/cc2500.h"
 #include "protocol/cc2500_family.h"
+#include "protocol/nrf24l01_family.h"  // the checksums
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
@@ -119,8 +120,7 @@ void send_packet(uint8_t half) {
     }
     CC2500_PackNibbles(p + 5, values, CHANNELS_PER_PACKET);
     p[11] = static_cast<uint8_t>(sf.cycle);
-    p[12] = 0;
-    for (int i = 0; i < PACKET_LEN - 1; i++) p[12] ^= p[i];
+    p[12] = NRF24_Xor(p, PACKET_LEN - 1);
     CC2500_WriteData(p, PACKET_LEN);
 }
 

@@ -16,6 +16,7 @@
 #include "host/clock.h"
 #include "protocol/cc2500.h"
 #include "protocol/cc2500_family.h"
+#include "protocol/nrf24l01_family.h"  // the checksums
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 
@@ -77,12 +78,6 @@ void load_settings(uint8_t channel, uint8_t sync0, uint8_t address, uint8_t sync
     CC2500_WriteReg(CC2500_0A_CHANNR, channel);
 }
 
-uint8_t sum(const uint8_t *p, int from, int to) {
-    uint8_t s = 0;
-    for (int i = from; i <= to; i++) s = static_cast<uint8_t>(s + p[i]);
-    return s;
-}
-
 void send_bind_packet() {
     uint8_t *p = sky.packet;
     memset(p, 0, BIND_LEN);
@@ -91,7 +86,7 @@ void send_bind_packet() {
     p[2] = 0x01;
     p[3] = 0x01;
     for (int i = 0; i < 4; i++) p[4 + i] = sky.id[3 - i];
-    p[11] = sum(p, 1, 10);
+    p[11] = NRF24_Sum(p + 1, 10);
     load_settings(BIND_SETTING, BIND_SETTING, BIND_SETTING, BIND_SETTING);
     CC2500_WriteData(p, BIND_LEN);
 }
@@ -111,7 +106,7 @@ void send_data_packet() {
     }
     p[17] = high_xor;
     p[18] = low_xor;
-    p[19] = sum(p, 1, 18);
+    p[19] = NRF24_Sum(p + 1, 18);
     load_settings(sky.id[0], sky.id[1], sky.id[2], sky.id[3]);
     CC2500_WriteData(p, DATA_LEN);
 }

@@ -24,6 +24,7 @@
 #include "protocol/protocol_options.h"
 #include "support/cc2500_bus.h"
 #include "support/model_builder.h"
+#include "support/nrf24.h"
 #include "support/protocol_run.h"
 #include "telemetry/telemetry.h"
 
@@ -51,6 +52,12 @@ uint8_t crc8(uint8_t crc, const std::vector<uint8_t> &bytes, size_t count) {
         for (int b = 0; b < 8; b++) crc = static_cast<uint8_t>(crc & 0x80 ? crc << 1 ^ 0x07 : crc << 1);
     }
     return crc;
+}
+
+// E010's packets: the XN297 preamble, then an XN297 packet with a 5-byte address, whitened.
+Xn297Packet E010Payload(const Cc2500Packet &p) {
+    if (p.bytes.size() < 3 || Hex(std::vector<uint8_t>(p.bytes.begin(), p.bytes.begin() + 3)) != "71 0F 55") return {};
+    return DecodeXn297(std::vector<uint8_t>(p.bytes.begin() + 3, p.bytes.end()), 5);
 }
 
 // Channels 1-8 at +100, -100, 0, +50, -50, +25, -25 and +100 %.
@@ -99,6 +106,7 @@ TEST_F(CC2500Family, EachMembersBindingAndDataPacket) {
         // Data, for the known channel values: the first data packet of an unbound start.
         uint32_t data_first;  // ms from the start
         const char *data_packet;
+        bool xn297 = false;  // patterns are of the XN297 payload inside the packets
     };
     const Member members[] = {
         {"Frsky", PROTOCOL_FRSKY, 8, false, -1, 100, 90, 0,
@@ -119,7 +127,12 @@ TEST_F(CC2500Family, EachMembersBindingAndDataPacket) {
          "16 ?? ?? ?? ?? 72 00 ?? ?? ?? ?? ?? ?? ?? 00 00 00 00 00 00 00 00 00",
          100 + 21 * 2000 + 462,
          "1A ?? ?? ?? ?? 00 00 00 00 05 39 87 1B 46 2A A5 31 E7 22 F5 2D 97 26 05 39 46 2A"},
+        {"E010: sticks, trims, the first stored id, switches 6 and 8, the format", PROTOCOL_E010, 8, true, -1, 500, 150, 0x36 * 3,
+         "80 3F FF 7F 40 40 40 4F 1C 0A 00 00 00 00 05 77",
+         500 + 20 * 150, "80 3F FF 7F 40 40 40 4F 1C 0A 00 00 00 00 05 77", true},
     };
+    // What a table row's pattern is compared with.
+    auto view = [](const Member &m, const Cc2500Packet &p) { return m.xn297 ? E010Payload(p).data : p.bytes; };
     for (const Member &m : members) {
         SCOPED_TRACE(m.name);
         start(m.protocol, Cc2500Model().with_channels(m.channels).with([](Sim &) { known_channels(); }));
@@ -127,12 +140,12 @@ TEST_F(CC2500Family, EachMembersBindingAndDataPacket) {
         std::vector<Cc2500Packet> p = packets_until(STARTED_MS + m.data_first + 1);
         if (m.binds_on_init && m.bind_packet) {
             ASSERT_GE(p.size(), 2u);
-            EXPECT_TRUE(Matches(p[0].bytes, m.bind_packet));
+            EXPECT_TRUE(Matches(view(m, p[0]), m.bind_packet));
             EXPECT_EQ(p[0].time, STARTED_MS + m.bind_first);
             EXPECT_EQ(p[0].channel, m.bind_channel);
         }
         ASSERT_FALSE(p.empty());
-        EXPECT_TRUE(Matches(p.back().bytes, m.data_packet));
+        EXPECT_TRUE(Matches(view(m, p.back()), m.data_packet));
         EXPECT_EQ(p.back().time, STARTED_MS + m.data_first);
         if (m.binds_on_init) continue;
 
@@ -141,7 +154,7 @@ TEST_F(CC2500Family, EachMembersBindingAndDataPacket) {
         EXPECT_EQ(PROTOCOL_Binding(), m.binding);
         p = packets_until(asked + m.bind_first + m.bind_gap + 1);
         ASSERT_EQ(p.size(), 2u);
-        EXPECT_TRUE(Matches(p[0].bytes, m.bind_packet));
+        EXPECT_TRUE(Matches(view(m, p[0]), m.bind_packet));
         EXPECT_EQ(p[0].time, asked + m.bind_first);
         EXPECT_EQ(p[1].time - p[0].time, m.bind_gap);
         if (m.bind_channel != 0xFF) {
@@ -525,6 +538,47 @@ TEST_F(HitecLink, ReturnPacketsFillTheTelemetryScreens) {
     EXPECT_EQ(Telemetry.value[TELEM_FRSKY_RPM], 16);
 }
 
+// ---- E010 ----
+
+TEST_F(CC2500Family, E010BindsThenHopsAtItsStoredId) {
+    // Fixed ids 3 and 11 pick the same stored id: the low three bits count.
+    std::vector<std::vector<uint8_t>> data_addresses;
+    for (uint32_t fixed_id : {3u, 11u, 4u}) {
+        start(PROTOCOL_E010, Cc2500Model().with_id(fixed_id).with_option(0, 1));
+        const std::vector<Cc2500Packet> p = packets_until(STARTED_MS + 500 + 36 * 150 - 1);
+        ASSERT_EQ(p.size(), 36u);
+        const uint8_t bind_channels[4] = {0x36, 0x3E, 0x46, 0x2E};
+        const Xn297Packet first_data = E010Payload(p[20]);
+        std::vector<uint8_t> data_channels;
+        for (size_t k = 0; k < p.size(); k++) {
+            const Xn297Packet x = E010Payload(p[k]);
+            EXPECT_TRUE(x.crc_ok) << k;
+            EXPECT_EQ(p[k].bytes.size(), 3u + 5 + 16 + 2);
+            EXPECT_EQ(p[k].time, STARTED_MS + 500 + 150 * k);
+            EXPECT_EQ(p[k].channel % 3, 0) << "nRF24L01 channels x 3";
+            EXPECT_EQ(x.data.at(14), 6) << "Phoenix";
+            EXPECT_EQ(Hex(std::vector<uint8_t>(x.data.begin() + 7, x.data.begin() + 9)),
+                      Hex(std::vector<uint8_t>(first_data.data.begin() + 7, first_data.data.begin() + 9)));
+            if (k < 20) {
+                EXPECT_EQ(Hex(x.address), "6D 6A 77 77 77") << k;
+                EXPECT_EQ(p[k].channel, bind_channels[k / 2 % 4] * 3) << k;
+            } else {
+                EXPECT_EQ(Hex(x.address), Hex(std::vector<uint8_t>{x.data[7], x.data[8], 0x77, 0x77, 0x77})) << k;
+                if ((k - 20) % 2 == 0) data_channels.push_back(p[k].channel);
+                EXPECT_EQ(p[k].channel, p[k - (k - 20) % 2].channel) << "two packets on each channel, " << k;
+            }
+        }
+        EXPECT_EQ(std::vector<uint8_t>(data_channels.begin(), data_channels.begin() + 4),
+                  std::vector<uint8_t>(data_channels.begin() + 4, data_channels.end()))
+            << "four channels in turn";
+        EXPECT_EQ(std::set<uint8_t>(data_channels.begin(), data_channels.end()).size(), 4u);
+        EXPECT_EQ(PROTOCOL_Binding(), 0) << "over after 20 bind packets";
+        data_addresses.push_back(first_data.address);
+    }
+    EXPECT_EQ(data_addresses[0], data_addresses[1]);
+    EXPECT_NE(data_addresses[0], data_addresses[2]);
+}
+
 // ---- What every member answers ----
 
 TEST_F(CC2500Family, Commands) {
@@ -538,6 +592,7 @@ TEST_F(CC2500Family, Commands) {
         {PROTOCOL_FRSKY, 8, 8, 0, frsky_opts, 1},       {PROTOCOL_FRSKYV8, 8, 8, 0, frskyv8_opts, -1},
         {PROTOCOL_SKYARTEC, 7, 7, 0, nullptr, -1},     {PROTOCOL_SFHSS, 8, 8, 1, SFHSS_opts, -1},
         {PROTOCOL_CORONA, 8, 8, 0, corona_opts, -1},   {PROTOCOL_HITEC, 8, 8, 0, hitec_opts, 1},
+        {PROTOCOL_E010, 8, 8, 1, e010_opts, -1},
     };
     for (const Answers &a : members) {
         start(a.protocol, Cc2500Model().with_id(4321));

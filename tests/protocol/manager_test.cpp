@@ -65,6 +65,7 @@ bool has_own_file(unsigned p) {
         PROTOCOL_SFHSS,
         PROTOCOL_CORONA,
         PROTOCOL_HITEC,
+        PROTOCOL_E010,
     };
     for (unsigned q : with_file)
         if (p == q) return true;
