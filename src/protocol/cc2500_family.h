@@ -29,9 +29,9 @@ template <unsigned N, unsigned M>
 void CC2500_WriteRegisters(const CC2500Register (&set)[N], const CC2500Register (&changes)[M]) {
     CC2500_WriteRegisters(set, N, changes, M);
 }
-// The registers the FrSky protocols (FrSky X, two-way FrSky) write after their own set, from the
-// frequency-offset compensation to the device address: FOCCFG, BSCFG, AGCCTRL2-0, FREND1-0,
-// FSCAL3-0, FSTEST, TEST2-0, FIFOTHR, ADDR.
+// The registers the FrSky protocols (FrSky X, two-way FrSky, Frsky-V8) write after their own set,
+// from the frequency-offset compensation to the device address: FOCCFG, BSCFG, AGCCTRL2-0,
+// FREND1-0, FSCAL3-0, FSTEST, TEST2-0, FIFOTHR, ADDR.
 extern const CC2500Register CC2500_FrskyShared[17];
 
 // ---- Frequency trims ----
