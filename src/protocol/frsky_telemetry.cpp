@@ -217,6 +217,8 @@ void FRSKY_SetGpsTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour
 
 void FRSKY_TelemetryStart(void) { memset(&dec, 0, sizeof dec); }
 
+void FRSKY_SetAltitude(int32_t altitude) { set_altitude(altitude); }
+
 void FRSKY_ResetTelemetry(void) {
     Model.ground_level = 0;
     dec.discharge_dAms = 0;

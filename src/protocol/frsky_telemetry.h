@@ -17,6 +17,11 @@ void FRSKY_TelemetryStart(void);
 // PROTO_CMD_RESET_TELEMETRY of the FrSky protocols: ground level and discharged capacity back to
 // 0, "MinCell" to its maximum.
 void FRSKY_ResetTelemetry(void);
+// A value of the FrSky family, or a GPS field, written and marked updated.
+void FRSKY_SetValue(uint8_t id, int32_t value);
+void FRSKY_SetGps(int32_t &field, uint8_t id, int32_t value);
+// "Alt": an altitude in centimetres, relative to the ground level, which the first one sets.
+void FRSKY_SetAltitude(int32_t altitude);
 
 // ---- Sensor hub ----------------------------------------------------------------------------------
 // One hub data frame: data id (ids above 0x3B are ignored) and its 16-bit value. Values in two
@@ -36,9 +41,6 @@ void FRSKY_ResetHubStream(void);
 // and the link quality with the CRC-good flag in bit 7. "LRSSI" = RSSI / 2 - 70, "LQI" = bits 0-6.
 void FRSKY_SetLinkQuality(uint8_t rssi, uint8_t lqi);
 
-// A value of the FrSky family, and a GPS field (id 59-65), written and marked updated.
-void FRSKY_SetValue(uint8_t id, int32_t value);
-void FRSKY_SetGps(int32_t &field, uint8_t id, int32_t value);
 // GPS date and time into the record's packed time field, marked updated.
 void FRSKY_SetGpsTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second);
 
