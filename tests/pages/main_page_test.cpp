@@ -12,9 +12,9 @@
 #include "host/headless.h"
 #include "pages/main_page.h"
 #include "pages/pages.h"
-#include "support/main_screen_rig.h"
 #include "support/gfx_fixtures.h"
 #include "support/gui_rig.h"
+#include "support/main_screen_rig.h"
 #include "support/page_rig.h"
 #include "telemetry/telemetry.h"
 
