@@ -4,6 +4,7 @@
 
 #include "core/printf.h"
 #include "host/host.h"
+#include "pages/pages.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -20,6 +21,7 @@ void PAGE_ShowBindingDialog(uint8_t) {}
 void PAGE_CloseBindingDialog(void) {}
 void PAGE_ShowModuleDialog(const char *const *) {}
 int PAGE_DialogVisible(void) { return 0; }
+void PAGE_ShowLowBattDialog(void) {}
 
 void PAGE_ReportProblem(const char *format, ...) {
     va_list va;
