@@ -63,7 +63,14 @@ bool has_own_file(unsigned p) {
         PROTOCOL_HUBSAN4,
         PROTOCOL_JOYSWAY,
         PROTOCOL_BUGS3,
+        PROTOCOL_FRSKY,
+        PROTOCOL_FRSKYV8,
         PROTOCOL_FRSKYX,
+        PROTOCOL_SKYARTEC,
+        PROTOCOL_SFHSS,
+        PROTOCOL_CORONA,
+        PROTOCOL_HITEC,
+        PROTOCOL_E010,
     };
     for (unsigned q : with_file)
         if (p == q) return true;
