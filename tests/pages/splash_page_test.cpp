@@ -49,7 +49,7 @@ TEST_F(Welcome, DelayZeroGoesStraightToTheMainPage) {
     write("tx.ini", "splash_delay=0\n");
     boot();
     EXPECT_EQ(PAGE_GetID(), PAGEID_MAIN);
-    EXPECT_EQ(ScreenTexts(), Texts{"Main page"});
+    EXPECT_EQ(ScreenTexts(), Texts{"Model1"}) << "the main screen of the cleared model: its name alone";
 }
 
 TEST_F(Welcome, WaitsWhileADialogIsOpen) {
