@@ -25,12 +25,6 @@ const char *button_text(GuiObject *, const void *data) { return _tr(static_cast<
 void ok_pressed(GuiObject *, const void *) { DialogClose(objDIALOG, RESULT_OK); }
 void cancel_pressed(GuiObject *, const void *) { DialogClose(objDIALOG, RESULT_CANCEL); }
 
-// The theme's dialogbody kind; a theme without one uses the default kind.
-const LabelDesc &body_desc() {
-    const LabelDesc &body = Display.label[LABEL_DIALOGBODY];
-    return body.font ? body : Display.label[LABEL_DEFAULT];
-}
-
 void fill(int x, int y, int w, int h) { LCD_FillRect(GUI_Coord(x), GUI_Coord(y), GUI_Coord(w), GUI_Coord(h), 0); }
 }  // namespace
 
@@ -92,7 +86,7 @@ void GUI_DrawDialog(GuiObject *obj) {
     }
     const char *text = d->string_cb ? d->string_cb(obj, d->data) : static_cast<const char *>(d->data);
     if (!text) text = "";
-    const LabelDesc &desc = body_desc();
+    const LabelDesc &desc = GUI_DialogBodyDesc();
     LCD_SetFont(desc.font);
     uint16_t tw, th;
     LCD_GetStringDimensions(text, &tw, &th);
@@ -102,6 +96,11 @@ void GUI_DrawDialog(GuiObject *obj) {
     d->txtbox.height = th;
     LCD_SetFontColor(desc.font_color);
     LCD_PrintStringXY(d->txtbox.x, d->txtbox.y, text);
+}
+
+const LabelDesc &GUI_DialogBodyDesc(void) {
+    const LabelDesc &body = Display.label[LABEL_DIALOGBODY];
+    return body.font ? body : Display.label[LABEL_DEFAULT];
 }
 
 void GUI_DialogDrawBackground(int x, int y, int w, int h) { fill(x, y, w, h); }

@@ -39,6 +39,9 @@ struct GuiDialog {
 GuiObject *GUI_CreateDialog(GuiDialog *obj, uint16_t x, uint16_t y, uint16_t w, uint16_t h, const char *title,
                             GuiStringCallback string_cb, GuiDialogCallback done_cb, uint8_t button_kind, void *data);
 void GUI_DrawDialog(GuiObject *obj);
+// The text style of dialog bodies: the theme's dialogbody kind, or its default kind when the theme
+// has no dialogbody section.
+const LabelDesc &GUI_DialogBodyDesc(void);
 // The background clear while a dialog is open.
 void GUI_DialogDrawBackground(int x, int y, int w, int h);
 // Closes the dialog with result (1 Ok, 0 Cancel): removes it and its buttons (and everything

@@ -4,5 +4,4 @@
 void PAGE_Init(void) {}
 void PAGE_Event(void) {}
 void PAGE_Test(void) {}
-void PAGE_ShowLowBattDialog(void) {}
 void PAGE_ShowTelemetryAlarm(void) {}

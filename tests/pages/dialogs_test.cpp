@@ -1,46 +1,185 @@
-// The safety wait: transmission starts by itself once the controls are at their safe values.
+// System dialogs on the whole firmware: the safety box that holds transmission back, the binding
+// box and its countdown, warnings, the missing-modules warning, the two confirmations, and the
+// reports of problems that become warnings (a failed save at power-off asks first).
 #include "pages/dialogs.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "config/model.h"
+#include "gui/dialog.h"
+#include "host/host.h"
+#include "mixer/mixer_standard.h"
 #include "protocol/protocol.h"
 #include "support/sim.h"
+#include "telemetry/timer.h"
 
 namespace {
 using orvane_test::Card;
+using orvane_test::ScreenMatches;
 using orvane_test::Sim;
 
-size_t frames_on(const Sim &sim, int module) {
-    size_t n = 0;
-    for (const auto &f : sim.bus()) n += f.module == module;
-    return n;
+// Without a transmitter id the DEVO protocol reads the chip's manufacturer id at every start:
+// the write that opens that read counts the starts.
+constexpr char HARDWARE[] = "[modules]\nenable-cyrf6936=B12\nenable-a7105=A13\nenable-cc2500=A14\nenable-nrf24l01=A15\n";
+const std::vector<uint8_t> DEVO_START = {0xA5, 0xFF};
+
+int devo_starts(const Sim &sim) {
+    return static_cast<int>(std::count_if(sim.bus().begin(), sim.bus().end(), [](const orvane_test::BusFrame &f) {
+        return f.module == 0 && f.bytes == DEVO_START;
+    }));
 }
 
-TEST(SafetyWait, StartsOnceTheControlsAreSafeAndNotBefore) {
-    struct Case {
-        const char *name;
-        const char *safety;
-        bool starts;
-    };
-    // The protocol is loaded before the first main-loop pass has placed the sticks, when every
-    // axis still reads -100 %: aileron "zero" is unsafe then, and safe once the stick is centred.
-    const Case cases[] = {
-        {"centred stick", "AIL=zero", true},
-        {"stick never at its maximum", "AIL=max", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Card card;
-        card.write("models/model1.ini", std::string("name=Safe\n[radio]\nprotocol=DEVO\nnum_channels=6\n"
-                                                    "fixed_id=4321\n[safety]\n") + c.safety + "\n");
-        Sim sim(card.path());
-        sim.wait(150);
-        EXPECT_TRUE(PROTOCOL_WaitingForSafe());
-        sim.clear_observed();
-        sim.wait(6000);
-        EXPECT_EQ(PROTOCOL_WaitingForSafe(), !c.starts);
-        EXPECT_EQ(frames_on(sim, 0) > 0, c.starts) << "radio traffic only once started";
+// A DEVO frame with channel data goes out only once the protocol runs.
+int devo_frames(const Sim &sim) {
+    return static_cast<int>(std::count_if(sim.bus().begin(), sim.bus().end(),
+                                          [](const orvane_test::BusFrame &f) { return f.module == 0; }));
+}
+
+// The text of the open dialog, as it draws it.
+std::string dialog_text() {
+    if (!objDIALOG) return "";
+    GuiDialog *d = reinterpret_cast<GuiDialog *>(objDIALOG);
+    const char *text = d->string_cb ? d->string_cb(objDIALOG, d->data) : static_cast<const char *>(d->data);
+    return text ? text : "";
+}
+
+// The bundled card with a DEVO model of the given id and safety lines.
+void write_card(const Card &card, uint32_t fixed_id, const std::string &safety) {
+    card.copy_bundled_card();
+    card.write("hardware.ini", HARDWARE);
+    card.write("models/model1.ini", "name=Helicopter\n[radio]\nprotocol=DEVO\nnum_channels=6\nfixed_id=" +
+                                        std::to_string(fixed_id) + "\n[safety]\n" + safety);
+}
+
+// Calls fn in the firmware's main loop and lets the next pass draw what it did.
+void in_main_loop(Sim &sim, void (*fn)(void *), void *context = nullptr) {
+    SIM_CallInMainLoop(fn, context);
+    sim.wait(200);
+}
+
+class SafetyBox : public ::testing::Test {
+protected:
+    void boot(const std::string &safety) {
+        write_card(card, 4321, safety);
+        sim = std::make_unique<Sim>(card.path());
+        sim->wait(1000);
     }
+    Card card;
+    std::unique_ptr<Sim> sim;
+};
+
+// Sticks centred, the throttle at its bottom: aileron and elevator "max" are unsafe.
+TEST_F(SafetyBox, TwoUnsafeSourcesAreAcceptedOneByOneAndOnlyThenTransmissionStarts) {
+    boot("AIL=max\nELE=max\n");
+    EXPECT_TRUE(PROTOCOL_WaitingForSafe());
+    EXPECT_EQ(dialog_text(), "AIL is 0%,\nsafe value = 100%");
+    EXPECT_EQ(devo_starts(*sim), 0);
+    sim->wait(3000);
+    EXPECT_EQ(devo_starts(*sim), 0) << "nothing is sent while the box waits";
+
+    sim->key("Return");
+    sim->wait(200);
+    EXPECT_TRUE(PROTOCOL_WaitingForSafe());
+    EXPECT_EQ(dialog_text(), "ELE is 0%,\nsafe value = 100%") << "the box opens again for the next one";
+    EXPECT_EQ(devo_starts(*sim), 0);
+
+    sim->key("Return");
+    sim->wait(2000);
+    EXPECT_FALSE(PROTOCOL_WaitingForSafe());
+    EXPECT_EQ(objDIALOG, nullptr);
+    EXPECT_EQ(devo_starts(*sim), 1);
+    EXPECT_GT(devo_frames(*sim), 100) << "and it transmits";
+}
+
+TEST_F(SafetyBox, MovingTheControlToSafetyClosesItByItselfAndStartsOnce) {
+    boot("AIL=max\n");
+    const char *const shown[] = {
+        "AIL is 20%,\nsafe value = 100%", "AIL is 40%,\nsafe value = 100%", "AIL is 60%,\nsafe value = 100%",
+        "AIL is 80%,\nsafe value = 100%",
+    };
+    for (const char *text : shown) {
+        sim->key("r");  // aileron one step to the right
+        sim->wait(200);
+        EXPECT_EQ(dialog_text(), text);
+        EXPECT_EQ(devo_starts(*sim), 0);
+    }
+    sim->key("r");
+    sim->wait(200);
+    EXPECT_EQ(objDIALOG, nullptr);
+    EXPECT_FALSE(PROTOCOL_WaitingForSafe());
+    sim->wait(3000);
+    EXPECT_EQ(devo_starts(*sim), 1);
+}
+
+// Entry "Auto" watches the channel in the throttle's place of the stick order: DEVO's is channel 3,
+// which the throttle drives here.
+TEST_F(SafetyBox, TheThrottleEntryNamesItsChannel) {
+    boot("Auto=max\n[channel3]\ntemplate=simple\n[mixer]\nsrc=THR\ndest=Ch3\n");
+    EXPECT_EQ(dialog_text(), "Ch3 is -100%,\nsafe value = 100%");
+}
+
+TEST_F(SafetyBox, AsThePilotSeesIt) {
+    boot("THR=zero\n");
+    EXPECT_TRUE(ScreenMatches(sim->screen(), 2, 5, {
+        "..########################################################################################################################..",
+        ".#.######################################################################################################################.#.",
+        "#.#......................................................................................................................#.#",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........###.#..#.###......#................#....#....#..#...............................................................##",
+        "##.........#..#..#.#..#.....................##...#.#..#.#.#.#.............................................................##",
+        "##.........#..####.#..#....##...##...........#...#.#..#.#..#..............................................................##",
+        "##.........#..#..#.###......#..##.....####...#...#.#..#.#.#.#.............................................................##",
+        "##.........#..#..#.#..#.....#....#...........#...#.#..#.#...#..##.........................................................##",
+        "##.........#..#..#.#..#....###.##...........###...#....#.......#..........................................................##",
+        "##............................................................#...........................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##...................#...................##.........................#..#..................................................##",
+        "##..................#.#...................#........................#.#.#.#................................................##",
+        "##.........##..###..#....##.....#.#..###..#..#..#..##.....####.....#.#..#.................................................##",
+        "##........##..#..#.###..#.##....#.#.#..#..#..#..#.#.##.............#.#.#.#................................................##",
+        "##..........#.#..#..#...##......#.#.#..#..#..#..#.##......####.....#.#...#................................................##",
+        "##........##...###..#....##......#...###.###..###..##...............#.....................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##........................................................................................................................##",
+        "##...........................................#################################............................................##",
+        "##..........................................###################################...........................................##",
+        "##.........................................#####################################..........................................##",
+        "##.........................................#####################################..........................................##",
+        "##.........................................#####################################..........................................##",
+        "##.........................................###############..##.#################..........................................##",
+        "##.........................................##############.##.#.#################..........................................##",
+        "##.........................................##############.##.#.##.##############..........................................##",
+        "##.........................................##############.##.#...###############..........................................##",
+        "##.........................................##############.##.#.##.##############..........................................##",
+        "##.........................................###############..##.##.##############..........................................##",
+        "##.........................................#####################################..........................................##",
+        "##.........................................#####################################..........................................##",
+        "##..........................................###################################...........................................##",
+        "##...........................................#################################............................................##",
+        "#.#......................................................................................................................#.#",
+        ".#.######################################################################################################################.#.",
+        "..########################################################################################################################..",
+    }, "safety_box"));
 }
 
 }  // namespace
