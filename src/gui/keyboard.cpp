@@ -234,9 +234,17 @@ void press_key(GuiKeyboard *kb, bool long_press) {
     }
 }
 
+// Whether a dialog opened after the keyboard covers it: the keys are the dialog's then.
+bool under_dialog(const GuiKeyboard *kb) {
+    for (const GuiObject *o = kb->header.next; o; o = o->next)
+        if (o == objDIALOG) return true;
+    return false;
+}
+
 // Presses and long presses (a held button repeats); the keyboard takes them all.
 unsigned keys(uint32_t buttons, uint8_t flags, void *data) {
     GuiKeyboard *kb = static_cast<GuiKeyboard *>(data);
+    if (under_dialog(kb)) return 0;
     if (buttons & EXIT)
         finish(kb, false);
     else if (buttons & ENTER)
@@ -263,7 +271,8 @@ GuiObject *GUI_CreateKeyboard(GuiKeyboard *obj, uint32_t layout, char *text, int
     obj->done_cb = done_cb;
     obj->result = result;
     obj->lastchar = key_at(obj, 0, 0);
-    init_object(&obj->header, 0, 0, 0, 0, TypeKeyboard, OBJ_MODAL);
+    // The whole screen: a dialog over the keyboard redraws it once it closes.
+    init_object(&obj->header, 0, 0, HOST_LCD_WIDTH, HOST_LCD_HEIGHT, TypeKeyboard, OBJ_MODAL);
     BUTTON_RegisterCallback(&obj->hook, BUTTON_NAVIGATION, BUTTON_EV_PRESS | BUTTON_EV_LONGPRESS | BUTTON_EV_PRIORITY,
                             keys, obj);
     return &obj->header;

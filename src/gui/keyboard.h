@@ -2,7 +2,8 @@
 // symbols), driven by the six navigation buttons. It edits a text buffer of its caller in place:
 // Left, Right, Up and Down move the highlight (wrapping at every edge), Enter types the
 // highlighted key (held on DEL it clears the text), Enter on DONE or Exit reports to the done
-// callback. The keyboard is modal and takes those buttons for itself while it exists.
+// callback. The keyboard is modal, covers the whole screen and takes those buttons for itself while
+// it exists (except while a dialog opened over it is shown).
 #pragma once
 
 #include <stdint.h>

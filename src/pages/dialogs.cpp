@@ -197,25 +197,29 @@ int text_width(const char *text, size_t n) {
 bool continuation(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 
 // The length of the first line of text that fits the width: up to a line feed, else broken at its
-// last space, else after its last '/', else (a long word) where it overflows. *next is where the
+// last space, else after its last '/' (a long path), else where it overflows. *next is where the
 // following line starts.
 size_t fit_line(const char *text, int width, const char **next) {
-    size_t n = 0, at = 0, resume = 0;
+    size_t n = 0, space = 0, slash = 0;
     for (; text[n] && text[n] != '\n'; n++) {
         if (text_width(text, n + 1) > width) break;
-        if (text[n] == ' ' && n > 0) at = n, resume = n + 1;
-        if (text[n] == '/') at = resume = n + 1;
+        if (text[n] == ' ' && n > 0) space = n;
+        if (text[n] == '/') slash = n + 1;
     }
     if (!text[n] || text[n] == '\n') {
         *next = text[n] ? text + n + 1 : text + n;
         return n;
     }
-    if (!at) {
-        while (n > 0 && continuation(text[n])) n--;
-        at = resume = n ? n : 1;  // a character wider than the box still takes its own line
+    if (space) {
+        *next = text + space + 1;
+        return space;
     }
-    *next = text + resume;
-    return at;
+    if (!slash) {
+        while (n > 0 && continuation(text[n])) n--;
+        slash = n ? n : 1;  // a character wider than the box still takes its own line
+    }
+    *next = text + slash;
+    return slash;
 }
 
 // Fits a report into a warning: broken into lines of the text width, at most WARNING_TEXT_LINES
@@ -230,7 +234,18 @@ void fit_report(const char *text, char *out, size_t size) {
         size_t n = fit_line(text, WARNING_TEXT_WIDTH, &next);
         const char *rest = next;
         while (*rest == ' ' || *rest == '\n') rest++;
-        const bool cut = line == WARNING_TEXT_LINES - 1 && *rest;
+        // Bytes left for this line's text, after its line feed and before the terminator.
+        const size_t used = strlen(out) + (line ? 1 : 0);
+        const size_t budget = size > used + 1 ? size - used - 1 : 0;
+        const bool cut = (line == WARNING_TEXT_LINES - 1 && *rest) || n > budget;
+        if (cut) {
+            n = budget > 3 ? (n < budget - 3 ? n : budget - 3) : 0;
+            // At a word's end where the line has one.
+            size_t word_end = n;
+            while (word_end > 0 && text[word_end] != ' ' && text[word_end - 1] != ' ') word_end--;
+            while (word_end > 0 && text[word_end - 1] == ' ') word_end--;
+            if (word_end > 0) n = word_end;
+        }
         char shown[REPORT_LEN];
         for (;;) {
             while (n > 0 && continuation(text[n])) n--;
@@ -241,6 +256,7 @@ void fit_report(const char *text, char *out, size_t size) {
             n--;
         }
         append(out, size, "%s%s", line ? "\n" : "", shown);
+        if (cut) return;
         text = next;
     }
 }

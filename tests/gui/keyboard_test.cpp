@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/dialog.h"
 #include "gui/keyboard.h"
 #include "support/gui_rig.h"
 
@@ -273,6 +274,27 @@ TEST_F(Keyboard, ExitCancelsWithResult0) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(done_calls, 1);
     EXPECT_STREQ(text, "abq") << "what was typed stays: the caller decides";
+}
+
+// A dialog that opens over the keyboard (a warning, say) takes the keys while it is shown; once it
+// is closed the keyboard is whole again and the keys are its own.
+TEST_F(Keyboard, ADialogOverItTakesTheKeysUntilItCloses) {
+    open(KEYBOARD_LETTERS, "ab", 10);
+    const std::vector<std::string> keyboard = screen();
+    static int closed;
+    closed = 0;
+    GuiDialog dialog{};
+    GUI_CreateDialog(&dialog, 5, 5, 118, 54, nullptr, nullptr, [](uint8_t, void *) { closed++; }, DIALOG_OK,
+                     const_cast<char *>("Warning"));
+    refresh();
+    keys("RDL");
+    EXPECT_EQ(kb.lastchar, 'Q');
+    EXPECT_STREQ(text, "ab");
+    keys("E");
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(screen(), keyboard);
+    keys("RE");
+    EXPECT_STREQ(text, "abw");
 }
 
 }  // namespace
