@@ -46,10 +46,7 @@ char report[REPORT_LEN];
 char pending_report[REPORT_LEN];  // waits for its box
 
 // The record in the first part of the page object area.
-GuiDialog &record() {
-    static GuiDialog system_dialog;
-    return system_dialog;
-}
+GuiDialog &record() { return PAGE_DialogObjects<GuiDialog>(); }
 
 // Whether the system dialog is open; one removed with its page's objects is forgotten.
 bool is_open() {
