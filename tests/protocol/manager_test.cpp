@@ -73,7 +73,7 @@ bool has_own_file(unsigned p) {
 
 TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
     for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
-        if (has_own_file(p)) continue;
+        if (has_own_file(p) || get_module(p) == NRF24L01) continue;  // the nRF24L01 family has its files too
         Model.protocol = static_cast<uint8_t>(p);
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
         EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
