@@ -19,11 +19,13 @@ GuiDialog *as_dialog(GuiObject *obj) {
 }
 
 // The button texts are translated at every draw, so that a language change shows at once.
-const char *button_text(GuiObject *, const void *data) { return _tr(static_cast<const char *>(data)); }
+const char *ok_text(GuiObject *, const void *) { return _tr("Ok"); }
+const char *cancel_text(GuiObject *, const void *) { return _tr("Cancel"); }
 
-// A dialog's buttons exist only while it is the open dialog.
-void ok_pressed(GuiObject *, const void *) { DialogClose(objDIALOG, RESULT_OK); }
-void cancel_pressed(GuiObject *, const void *) { DialogClose(objDIALOG, RESULT_CANCEL); }
+// A button's data is its dialog's head.
+GuiObject *dialog_of(const void *data) { return static_cast<GuiObject *>(const_cast<void *>(data)); }
+void ok_pressed(GuiObject *, const void *data) { DialogClose(dialog_of(data), RESULT_OK); }
+void cancel_pressed(GuiObject *, const void *data) { DialogClose(dialog_of(data), RESULT_CANCEL); }
 
 void fill(int x, int y, int w, int h) { LCD_FillRect(GUI_Coord(x), GUI_Coord(y), GUI_Coord(w), GUI_Coord(h), 0); }
 }  // namespace
@@ -44,17 +46,17 @@ GuiObject *GUI_CreateDialog(GuiDialog *obj, uint16_t x, uint16_t y, uint16_t w, 
     switch (button_kind) {
         case DIALOG_OK:
             default_button = GUI_CreateButton(&obj->but1, static_cast<uint16_t>(x + (w - bw) / 2), by,
-                                              BUTTON_TYPE_PLATE, button_text, ok_pressed, "Ok");
+                                              BUTTON_TYPE_PLATE, ok_text, ok_pressed, &obj->header);
             break;
         case DIALOG_CANCEL:
             default_button = GUI_CreateButton(&obj->but1, static_cast<uint16_t>(x + (w - bw) / 2), by,
-                                              BUTTON_TYPE_PLATE, button_text, cancel_pressed, "Cancel");
+                                              BUTTON_TYPE_PLATE, cancel_text, cancel_pressed, &obj->header);
             break;
         case DIALOG_OK_CANCEL:
             GUI_CreateButton(&obj->but1, static_cast<uint16_t>(x + (w - 2 * bw) / 2 - 1), by, BUTTON_TYPE_PLATE,
-                             button_text, ok_pressed, "Ok");
+                             ok_text, ok_pressed, &obj->header);
             default_button = GUI_CreateButton(&obj->but2, static_cast<uint16_t>(x + w / 2 + 1), by,
-                                              BUTTON_TYPE_PLATE, button_text, cancel_pressed, "Cancel");
+                                              BUTTON_TYPE_PLATE, cancel_text, cancel_pressed, &obj->header);
             break;
         default: break;
     }
