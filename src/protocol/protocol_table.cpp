@@ -1,12 +1,6 @@
 // The protocol list: number, name, radio module, stick order and command function of every
-// protocol, and what each protocol answers. Protocols without a file of their own yet are marked
-// STUB(name): the table answers their command set (channel counts, autobind, id, options and their
-// repairs, telemetry) and they send nothing: init and bind only stop the protocol timer, reset asks
-// the chip's reset routine (so module detection works). Giving a protocol its file means writing
-// its command function's name in place of STUB(name).
-#include "host/clock.h"
-#include "host/stubs.h"
-#include "protocol/nrf24l01.h"
+// protocol, and what each protocol answers (channel counts, autobind, id, options and their
+// repairs, telemetry): protocols whose answers are plain data leave them to PROTOCOL_RowAnswer.
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
@@ -15,13 +9,6 @@
 const uint8_t EATRG[PROTO_MAP_LEN] = {2, 1, 3, 4, 15};
 const uint8_t TAERG[PROTO_MAP_LEN] = {3, 1, 2, 4, 15};
 const uint8_t AETRG[PROTO_MAP_LEN] = {1, 2, 3, 4, 15};
-
-namespace {
-uintptr_t stub_cmds(ProtoCmds cmd);
-}
-
-// The named function must be declared (protocol_cmds.h), but is not used: the table answers.
-#define STUB(cmds) (static_cast<void>(sizeof(&cmds)), stub_cmds)
 
 namespace {
 // A condition on the model that some answers depend on.
@@ -99,14 +86,14 @@ constexpr ProtocolRow rows[] = {
     {"Hubsan4", A7105, AETRG, HUBSAN_Cmds, 13, 13, when(0, 0), ID_NONE, hubsan4_opts, &hubsan4_repair, when(2, 0), DEVO, RESETS, 0, NO},
     {"Joysway", A7105, AETRG, JOYSWAY_Cmds, 4, 4, YES, ID_FIXED, joysway_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Bugs3", A7105, AETRG, BUGS3_Cmds, 10, 10, NO, ID_NONE, bugs3_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"Frsky", CC2500, AETRG, STUB(FRSKY2WAY_Cmds), 8, 8, NO, ID_FIXED, frsky_opts, nullptr, when(0, 0), FRSKY, RESETS, 0, NO},
-    {"Frsky-V8", CC2500, AETRG, STUB(FRSKY1WAY_Cmds), 8, 8, NO, ID_FIXED, frskyv8_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Frsky", CC2500, AETRG, FRSKY2WAY_Cmds, 8, 8, NO, ID_FIXED, frsky_opts, nullptr, when(0, 0), FRSKY, RESETS, 0, NO},
+    {"Frsky-V8", CC2500, AETRG, FRSKY1WAY_Cmds, 8, 8, NO, ID_FIXED, frskyv8_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"FrskyX", CC2500, AETRG, FRSKYX_Cmds, 16, 8, NO, ID_FIXED, frskyx_opts, &frskyx_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"Skyartec", CC2500, AETRG, STUB(SKYARTEC_Cmds), 7, 7, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"S-FHSS", CC2500, AETRG, STUB(SFHSS_Cmds), 8, 8, YES, ID_FIXED, SFHSS_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Corona", CC2500, AETRG, STUB(Corona_Cmds), 8, 8, NO, ID_FIXED, corona_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Hitec", CC2500, AETRG, STUB(Hitec_Cmds), 8, 8, NO, ID_FIXED, hitec_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"E010", CC2500, AETRG, STUB(E010_Cmds), 8, 8, YES, ID_FIXED, e010_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Skyartec", CC2500, AETRG, SKYARTEC_Cmds, 7, 7, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"S-FHSS", CC2500, AETRG, SFHSS_Cmds, 8, 8, YES, ID_FIXED, SFHSS_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Corona", CC2500, AETRG, Corona_Cmds, 8, 8, NO, ID_FIXED, corona_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Hitec", CC2500, AETRG, Hitec_Cmds, 8, 8, NO, ID_FIXED, hitec_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"E010", CC2500, AETRG, E010_Cmds, 8, 8, YES, ID_FIXED, e010_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"V202", NRF24L01, AETRG, V202_Cmds, 12, 6, NO, ID_FIXED, v202_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"SLT", NRF24L01, AETRG, SLT_Cmds, 13, 13, YES, ID_FIXED, slt_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"HiSky", NRF24L01, AETRG, HiSky_Cmds, 7, 6, NO, ID_FIXED, hisky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
@@ -183,21 +170,6 @@ bool holds(const Cond &c) {
     }
 }
 
-int (*const chip_reset[4])(void) = {CYRF_Reset, A7105_Reset, CC2500_Reset, NRF24L01_Reset};
-
-uintptr_t stub_cmds(ProtoCmds cmd) {
-    const ProtocolRow &p = row_of(Model.protocol);
-    switch (cmd) {
-    case PROTO_CMD_INIT:
-    case PROTO_CMD_BIND: CLOCK_StopTimer(); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        if (p.reset == NO_RESET || p.module >= 4) return 0;
-        CLOCK_StopTimer();
-        return chip_reset[p.module]() ? 1 : static_cast<uintptr_t>(-1);
-    default: return PROTOCOL_RowAnswer(cmd);
-    }
-}
 }  // namespace
 
 uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {

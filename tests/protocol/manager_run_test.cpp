@@ -78,7 +78,7 @@ TEST(SilentProtocols, NothingGoesOnTheAir) {
     const Case cases[] = {
         {"DEVO without its chip", "[modules]\nenable-CYRF6936=none\n", PROTOCOL_DEVO},
         {"Flysky without its chip", "[modules]\nenable-CC2500=A2\n", PROTOCOL_FLYSKY},
-        {"Hitec not written yet", "[modules]\nenable-CC2500=A2\n", PROTOCOL_HITEC},
+        {"Frsky without its chip", "", PROTOCOL_FRSKY},
         {"PPM not written yet", "", PROTOCOL_PPM},
     };
     for (const Case &c : cases) {

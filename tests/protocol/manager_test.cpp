@@ -48,39 +48,6 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
     EXPECT_EQ(PROTOCOL_Binding(), 0);
 }
 
-// Protocols with their own file and tests.
-bool has_own_file(unsigned p) {
-    const unsigned with_file[] = {
-        PROTOCOL_DEVO,
-        PROTOCOL_WK2801,
-        PROTOCOL_WK2601,
-        PROTOCOL_WK2401,
-        PROTOCOL_DSM2,
-        PROTOCOL_DSMX,
-        PROTOCOL_J6PRO,
-        PROTOCOL_WFLY,
-        PROTOCOL_FLYSKY,
-        PROTOCOL_AFHDS2A,
-        PROTOCOL_HUBSAN4,
-        PROTOCOL_JOYSWAY,
-        PROTOCOL_BUGS3,
-        PROTOCOL_FRSKYX,
-    };
-    for (unsigned q : with_file)
-        if (p == q) return true;
-    return false;
-}
-
-TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
-    for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
-        if (has_own_file(p) || get_module(p) == NRF24L01) continue;  // the nRF24L01 family has its files too
-        Model.protocol = static_cast<uint8_t>(p);
-        EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
-        EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
-        EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY) << ProtocolNames[p];
-    }
-}
-
 TEST_F(Manager, InitDeInitAndBindMoveThroughTheStates) {
     Model.protocol = PROTOCOL_DSM2;
     PROTOCOL_Bind();  // not loaded: starts the protocol first, then DSM2 binds
