@@ -9,6 +9,7 @@
 #include "core/misc.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer_standard.h"
+#include "pages/dialogs.h"
 #include "pages/page_helpers.h"
 #include "pages/page_table.h"
 #include "telemetry/timer.h"
@@ -113,10 +114,7 @@ void switch_pressed(GuiObject *obj, void *data) { PAGE_SourceInvert(obj, &state(
 
 const char *total_text(GuiObject *, const void *data) { return TIMER_SetString(tempstring, TIMER_GetValue(timer_of(data))); }
 
-// The confirmation comes with the system dialogs.
-void show_reset_dialog(uint8_t) {}
-
-void reset_pressed(GuiObject *, const void *data) { show_reset_dialog(timer_of(data)); }
+void reset_pressed(GuiObject *, const void *data) { PAGE_ShowResetPermTimerDialog(_tr("Timers"), timer_of(data)); }
 
 const char *resetsrc_value(GuiObject *obj, int8_t step, void *data) {
     return PAGE_SourceValue(obj, step, &state().resetsrc[timer_of(data)]);

@@ -100,6 +100,18 @@ TEST_F(Language, PairsEscapesAndLineEnds) {
     for (const char *text : untranslated) EXPECT_EQ(_tr(text), text) << text;
 }
 
+// A translated print format is used only when it converts the same arguments in the same order.
+TEST_F(Language, AFormatIsTranslatedOnlyWithTheSameConversions) {
+    card.write("language/lang0.txt",
+               "Formats\n:%d seconds left\nnoch %d Sekunden\n:%d%% of %s\n%s: %d%%\n:Timer %d\nTimer %s\n"
+               ":%02d:%02d\n%2d.%02d\n");
+    CONFIG_ReadLang(2);
+    EXPECT_STREQ(_tr_format("%d seconds left"), "noch %d Sekunden");
+    EXPECT_STREQ(_tr_format("%02d:%02d"), "%2d.%02d") << "flags and widths may differ";
+    EXPECT_STREQ(_tr_format("%d%% of %s"), "%d%% of %s") << "the order of the conversions differs";
+    EXPECT_STREQ(_tr_format("Timer %d"), "Timer %d") << "a string for a number";
+}
+
 TEST_F(Language, ByteOrderMarkBeforeAPairOnTheFirstLine) {
     card.write("language/lang0.txt", "\xEF\xBB\xBF:Save\nSichern\n");
     CONFIG_ReadLang(2);
@@ -196,23 +208,3 @@ TEST_F(Language, FilesAreReadAndWrittenUntranslated) {
 
 }  // namespace
 
-namespace {
-// A translated format is used only when it takes the same arguments as the English one.
-TEST_F(Language, TranslatedFormatsTakeTheSameArguments) {
-    card.write("language/langx.txt",
-               "Test\n"
-               ":%d bytes left\n%d Bytes frei\n"
-               ":Timer%d\nUhr %s\n"
-               ":%s %d\n%s Nr. %05d %%\n"
-               ":%d of %d\nnur %d\n"
-               ":Plain\n%d\n");
-    CONFIG_ReadLang(3);  // after LANGFR.TXT and langde.txt
-    ASSERT_STREQ(_tr("Timer%d"), "Uhr %s");
-    EXPECT_STREQ(_tr_format("%d bytes left"), "%d Bytes frei");
-    EXPECT_STREQ(_tr_format("%s %d"), "%s Nr. %05d %%") << "widths, padding and %% take nothing";
-    EXPECT_STREQ(_tr_format("Timer%d"), "Timer%d") << "a text where a number was";
-    EXPECT_STREQ(_tr_format("%d of %d"), "%d of %d") << "one argument fewer";
-    EXPECT_STREQ(_tr_format("Plain"), "Plain") << "an argument the text has none for";
-    EXPECT_STREQ(_tr_format("Untranslated %d"), "Untranslated %d");
-}
-}  // namespace

@@ -12,6 +12,7 @@
 #include "config/model.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer_standard.h"
+#include "pages/dialogs.h"
 #include "pages/pages.h"
 #include "support/page_rig.h"
 #include "telemetry/timer.h"
@@ -190,6 +191,31 @@ TEST_F(TimerPage, HeliInStandardModeStartsItsTimersOnlyFromTheThrottleChannel) {
     EXPECT_EQ(Model.timer[0].src, SRC_INVERT);
     key("Right");
     EXPECT_EQ(FocusedText(), "!" + throttle);
+}
+
+TEST_F(TimerPage, PermanentTotalIsResetOnlyWhenConfirmed) {
+    boot_model("name=T\n[timer1]\ntype=permanent\nval=3723000\n[timer2]\ntype=permanent\nval=60000\n");
+    ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, -1), 1);
+    wait(100);
+    key("Down");
+    key("Down");
+    ASSERT_EQ(FocusedText(), "01:02:03");
+    key("Return");
+    EXPECT_TRUE(PAGE_DialogVisible());
+    EXPECT_TRUE(ShowsScreen("timer_reset_dialog"));
+    key("Return");  // Cancel, the default
+    EXPECT_FALSE(PAGE_DialogVisible());
+    EXPECT_EQ(TIMER_GetValue(0), 3723000);
+    EXPECT_EQ(FocusedText(), "01:02:03") << "the focus back on the button";
+    EXPECT_TRUE(ShowsScreen("timer_permanent_kept"));
+
+    key("Return");
+    key("Up");  // Ok
+    key("Return");
+    EXPECT_EQ(TIMER_GetValue(0), 0);
+    EXPECT_EQ(Model.timer[0].val, 0u);
+    EXPECT_EQ(FocusedText(), "00:00");
+    EXPECT_EQ(TIMER_GetValue(1), 60000) << "the other timer keeps its total";
 }
 
 // ---- The set page ----
