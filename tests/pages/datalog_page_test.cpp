@@ -12,6 +12,7 @@
 #include "config/model.h"
 #include "gui/scrollable.h"
 #include "pages/pages.h"
+#include "support/model_files.h"
 #include "support/page_rig.h"
 #include "telemetry/datalog.h"
 
@@ -19,8 +20,6 @@ namespace {
 using namespace orvane_test;
 
 constexpr size_t LOG_SIZE = 4096;
-constexpr char DEVO_MODEL[] = "name=V\n[radio]\nprotocol=DEVO\nfixed_id=1234\n[protocol_opts]\nTelemetry=On\n";
-constexpr char DSM_MODEL[] = "name=D\n[radio]\nprotocol=DSMX\n[protocol_opts]\nTelemetry=On\n";
 
 std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> out;
@@ -88,8 +87,8 @@ TEST_F(DatalogPage, ListsTheTimersTheFamilysValuesTheInputsAndTheGps) {
         const char *last_telemetry;  // the row before the first input
     };
     const Case cases[] = {
-        {"DEVO, 9 values", DEVO_MODEL, 85, "TelemRPM2"},
-        {"DSM, 58 values", DSM_MODEL, 134, "ESC.PWR"},
+        {"DEVO, 9 values", DEVO_TELEMETRY_MODEL, 85, "TelemRPM2"},
+        {"DSM, 58 values", DSM_TELEMETRY_MODEL, 134, "ESC.PWR"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +111,7 @@ TEST_F(DatalogPage, ListsTheTimersTheFamilysValuesTheInputsAndTheGps) {
 }
 
 TEST_F(DatalogPage, ChosenSourcesAreInTheNextBlockOfTheLog) {
-    boot_model(DEVO_MODEL);
+    boot_model(DEVO_TELEMETRY_MODEL);
     open_from_menu("Model menu", "Datalog");
     ASSERT_EQ(PAGE_GetID(), PAGEID_DATALOG);
     EXPECT_TRUE(ShowsScreen("datalog_first_entry"));
@@ -148,7 +147,7 @@ TEST_F(DatalogPage, ChosenSourcesAreInTheNextBlockOfTheLog) {
 }
 
 TEST_F(DatalogPage, SelectionIsRefusedWhileLogging) {
-    boot_model(std::string(DEVO_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
+    boot_model(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
     key("z");  // HOLD1 on
     open();
     uint8_t before[DATALOG_SOURCE_BYTES];
@@ -166,7 +165,7 @@ TEST_F(DatalogPage, SelectionIsRefusedWhileLogging) {
 }
 
 TEST_F(DatalogPage, AllSetsEveryBitAndNoneClearsThem) {
-    boot_model(DEVO_MODEL);
+    boot_model(DEVO_TELEMETRY_MODEL);
     open();
     down_to("Select");
     key("Right");
@@ -184,7 +183,7 @@ TEST_F(DatalogPage, AllSetsEveryBitAndNoneClearsThem) {
 }
 
 TEST_F(DatalogPage, NewSelectionBeginsABlockFourSecondsOnRateChangesDoNot) {
-    boot_model(std::string(DEVO_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
+    boot_model(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
     key("z");
     wait(3000);
     ASSERT_EQ(blocks().size(), 1u);
@@ -212,7 +211,7 @@ TEST_F(DatalogPage, NewSelectionBeginsABlockFourSecondsOnRateChangesDoNot) {
 }
 
 TEST_F(DatalogPage, ResetEmptiesTheLogAndTheRoomIsShownAtMostEveryFiveSeconds) {
-    boot_model(std::string(DEVO_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
+    boot_model(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
     open();
     EXPECT_EQ(ScreenTexts().at(0), std::to_string(LOG_SIZE) + " bytes left");
     key("z");
@@ -236,7 +235,7 @@ TEST_F(DatalogPage, ResetEmptiesTheLogAndTheRoomIsShownAtMostEveryFiveSeconds) {
 }
 
 TEST_F(DatalogPage, WithoutALogFileResetDoesNothing) {
-    boot_model(DEVO_MODEL, false);
+    boot_model(DEVO_TELEMETRY_MODEL, false);
     open();
     EXPECT_TRUE(ShowsScreen("datalog_no_log"));
     down_to("");
@@ -246,7 +245,7 @@ TEST_F(DatalogPage, WithoutALogFileResetDoesNothing) {
 }
 
 TEST_F(DatalogPage, ComesBackToTheRowItWasLeftOn) {
-    boot_model(DEVO_MODEL);
+    boot_model(DEVO_TELEMETRY_MODEL);
     open();
     down_to("TelemV2");
     key("Escape");

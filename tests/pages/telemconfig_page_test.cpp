@@ -8,6 +8,7 @@
 
 #include "config/model.h"
 #include "pages/pages.h"
+#include "support/model_files.h"
 #include "support/page_rig.h"
 #include "telemetry/telemetry.h"
 
@@ -17,10 +18,6 @@ using namespace orvane_test;
 constexpr char SOUNDS[] = "[telem_alarm1]\ne1 = 10\n[telem_alarm3]\nf1 = 10\n";
 constexpr uint16_t TELEM_ALARM1_HZ = 659, TELEM_ALARM3_HZ = 698;
 
-// DSMX with telemetry: no values arrive here, so the tests' own values are the ones shown.
-constexpr char DSM_MODEL[] = "name=D\n[radio]\nprotocol=DSMX\n[protocol_opts]\nTelemetry=On\n";
-// DEVO generates its telemetry in this build.
-constexpr char DEVO_MODEL[] = "name=V\n[radio]\nprotocol=DEVO\nfixed_id=1234\n[protocol_opts]\nTelemetry=On\n";
 
 class TelemconfigPage : public PageTest {
 protected:
@@ -33,15 +30,10 @@ protected:
         ASSERT_EQ(PAGE_ChangeByID(PAGEID_TELEMCFG, -1), 1);
         wait(100);
     }
-    int tones_at(uint16_t hz) const {
-        int n = 0;
-        for (const SimTone &t : sim->tones()) n += t.frequency == hz;
-        return n;
-    }
 };
 
 TEST_F(TelemconfigPage, AlarmSetUpOnADevoModelSoundsAndIsSaved) {
-    boot_model(DEVO_MODEL);
+    boot_model(DEVO_TELEMETRY_MODEL);
     open_from_menu("Model menu", "Telemetry config");
     ASSERT_EQ(PAGE_GetID(), PAGEID_TELEMCFG);
     EXPECT_TRUE(ShowsScreen("telemconfig_first_entry"));
@@ -67,7 +59,7 @@ TEST_F(TelemconfigPage, AlarmSetUpOnADevoModelSoundsAndIsSaved) {
 }
 
 TEST_F(TelemconfigPage, DsmOffersEveryValueThatHasARange) {
-    boot_model(DSM_MODEL);
+    boot_model(DSM_TELEMETRY_MODEL);
     open();
     EXPECT_EQ(FocusedText(), "None");
     std::vector<std::string> offered;
@@ -114,7 +106,7 @@ TEST_F(TelemconfigPage, ThresholdStepsFollowTheValuesRange) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        boot_model(DSM_MODEL);  // the page opens on its first row
+        boot_model(DSM_TELEMETRY_MODEL);  // the page opens on its first row
         Model.telem_alarm[0] = c.id;
         Model.telem_alarm_val[0] = c.from;
         open();
@@ -124,7 +116,7 @@ TEST_F(TelemconfigPage, ThresholdStepsFollowTheValuesRange) {
         EXPECT_EQ(Model.telem_alarm_val[0], c.to);
     }
     // Held: the big steps.
-    boot_model(DSM_MODEL);
+    boot_model(DSM_TELEMETRY_MODEL);
     Model.telem_alarm[0] = 9;
     Model.telem_alarm_val[0] = 200;
     open();
@@ -136,7 +128,7 @@ TEST_F(TelemconfigPage, ThresholdStepsFollowTheValuesRange) {
 }
 
 TEST_F(TelemconfigPage, DirectionChangeResetsTheSlotAndEnterPlaysItsAlarm) {
-    boot_model(DSM_MODEL);
+    boot_model(DSM_TELEMETRY_MODEL);
     Model.telem_alarm[2] = TELEM_DSM_FLOG_HOLDS;
     Model.telem_alarm_val[2] = 5;
     open();

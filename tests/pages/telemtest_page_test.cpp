@@ -10,6 +10,7 @@
 
 #include "config/model.h"
 #include "pages/pages.h"
+#include "support/model_files.h"
 #include "support/page_rig.h"
 #include "telemetry/telemetry.h"
 
@@ -20,14 +21,12 @@ constexpr char SOUNDS[] = "[telem_alarm1]\ne1 = 10\n[telem_alarm4]\ng1 = 10\n";
 constexpr uint16_t TELEM_ALARM1_HZ = 659, RESET_BEEP_HZ = 3951;
 // Where the DEVO layout's columns start, and the top of its first row.
 constexpr int COL_VOLT = 48, COL_RPM = 87, FIRST_ROW_Y = 10;
-// DSMX with telemetry: no values arrive here, so the tests' own values are the ones shown.
-constexpr char DSM_MODEL[] = "name=D\n[radio]\nprotocol=DSMX\n[protocol_opts]\nTelemetry=On\n";
 
 class TelemtestPage : public PageTest {
 protected:
     void boot_dsm() {
         write("media/sound.ini", SOUNDS);
-        write("models/model1.ini", DSM_MODEL);
+        write("models/model1.ini", DSM_TELEMETRY_MODEL);
         boot();
     }
     // The bundled card with its current model n, on the main page.
@@ -46,11 +45,6 @@ protected:
     static void set(int id, int32_t value) {
         Telemetry.value[id] = value;
         TELEMETRY_SetUpdated(id);
-    }
-    int tones_at(uint16_t hz) const {
-        int n = 0;
-        for (const SimTone &t : sim->tones()) n += t.frequency == hz;
-        return n;
     }
     // The texts the layout shows for these ids, the value's text in place of each id.
     static Texts with_values(std::initializer_list<std::pair<const char *, int>> entries) {

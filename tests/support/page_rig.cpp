@@ -65,6 +65,12 @@ void PageTest::key(const char *name, uint32_t hold_ms) {
     sim->wait(100);
 }
 
+int PageTest::tones_at(uint16_t hz) const {
+    int n = 0;
+    for (const SimTone &t : sim->tones()) n += t.frequency == hz;
+    return n;
+}
+
 void PageTest::open_from_menu(const char *menu, const char *page) {
     key("Return");
     for (const char *row : {menu, page}) {

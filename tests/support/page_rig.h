@@ -34,6 +34,8 @@ protected:
     // "Transmitter menu"), then that menu's row page. Fails the test when a row is not there.
     void open_from_menu(const char *menu, const char *page);
     std::vector<std::string> screen() const { return sim->screen(); }
+    // How many tones of frequency hz were heard (since the last clear_observed).
+    int tones_at(uint16_t hz) const;
 
     Card card;
     std::unique_ptr<Sim> sim;
