@@ -15,7 +15,7 @@ namespace {
 constexpr int INDEX_W = 8;
 constexpr int VALUE_X = 9, VALUE_W = 46;
 constexpr int DIR_X = 56, DIR_W = 25;
-constexpr int LIMIT_X = 82, LIMIT_W = 42;
+constexpr int LIMIT_X = 82, LIMIT_W = 41;
 
 struct AlarmRow {
     GuiLabel index;
