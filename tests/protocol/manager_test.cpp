@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gui/dialog.h"
 #include "host/clock.h"
 #include "host/host.h"
 #include "protocol/protocol.h"
@@ -278,7 +279,11 @@ TEST_F(Manager, ChipFailingItsResetIsReportedAndDisabled) {
 
         PROTOCOL_Init(0);
         EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << c.name << ": not started while the warning is up";
-        PROTOCOL_CheckDialogs();  // the warning is gone
+        PROTOCOL_CheckDialogs();
+        EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << c.name << ": not while the warning is shown";
+        ASSERT_NE(objDIALOG, nullptr) << c.name;
+        DialogClose(objDIALOG, 1);  // the pilot presses Ok
+        PROTOCOL_CheckDialogs();
         EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY) << c.name;
     }
 }
