@@ -207,4 +207,3 @@ TEST_F(Language, FilesAreReadAndWrittenUntranslated) {
 }
 
 }  // namespace
-
