@@ -30,10 +30,10 @@ std::vector<std::string> lines(const std::string &text) {
 
 class DatalogPage : public PageTest {
 protected:
-    void boot_model(const std::string &model, bool with_log = true) {
-        write("models/model1.ini", model);
+    // With an empty log file of LOG_SIZE bytes, or none.
+    void boot_log(const std::string &model, bool with_log = true) {
         if (with_log) write("datalog.bin", std::string(LOG_SIZE, '\0'));
-        boot();
+        boot_model(model);
     }
     void open() {
         ASSERT_EQ(PAGE_ChangeByID(PAGEID_DATALOG, -1), 1);
@@ -92,7 +92,7 @@ TEST_F(DatalogPage, ListsTheTimersTheFamilysValuesTheInputsAndTheGps) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        boot_model(c.model);
+        boot_log(c.model);
         open();
         ASSERT_NE(list(), nullptr);
         EXPECT_EQ(list()->item_count, c.rows);
@@ -111,7 +111,7 @@ TEST_F(DatalogPage, ListsTheTimersTheFamilysValuesTheInputsAndTheGps) {
 }
 
 TEST_F(DatalogPage, ChosenSourcesAreInTheNextBlockOfTheLog) {
-    boot_model(DEVO_TELEMETRY_MODEL);
+    boot_log(DEVO_TELEMETRY_MODEL);
     open_from_menu("Model menu", "Datalog");
     ASSERT_EQ(PAGE_GetID(), PAGEID_DATALOG);
     EXPECT_TRUE(ShowsScreen("datalog_first_entry"));
@@ -147,7 +147,7 @@ TEST_F(DatalogPage, ChosenSourcesAreInTheNextBlockOfTheLog) {
 }
 
 TEST_F(DatalogPage, SelectionIsRefusedWhileLogging) {
-    boot_model(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
+    boot_log(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
     key("z");  // HOLD1 on
     open();
     uint8_t before[DATALOG_SOURCE_BYTES];
@@ -165,7 +165,7 @@ TEST_F(DatalogPage, SelectionIsRefusedWhileLogging) {
 }
 
 TEST_F(DatalogPage, AllSetsEveryBitAndNoneClearsThem) {
-    boot_model(DEVO_TELEMETRY_MODEL);
+    boot_log(DEVO_TELEMETRY_MODEL);
     open();
     down_to("Select");
     key("Right");
@@ -183,7 +183,7 @@ TEST_F(DatalogPage, AllSetsEveryBitAndNoneClearsThem) {
 }
 
 TEST_F(DatalogPage, NewSelectionBeginsABlockFourSecondsOnRateChangesDoNot) {
-    boot_model(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
+    boot_log(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
     key("z");
     wait(3000);
     ASSERT_EQ(blocks().size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(DatalogPage, NewSelectionBeginsABlockFourSecondsOnRateChangesDoNot) {
 }
 
 TEST_F(DatalogPage, ResetEmptiesTheLogAndTheRoomIsShownAtMostEveryFiveSeconds) {
-    boot_model(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
+    boot_log(std::string(DEVO_TELEMETRY_MODEL) + "[datalog]\nswitch=HOLD1\nsource=Timer1\n");
     open();
     EXPECT_EQ(ScreenTexts().at(0), std::to_string(LOG_SIZE) + " bytes left");
     key("z");
@@ -235,7 +235,7 @@ TEST_F(DatalogPage, ResetEmptiesTheLogAndTheRoomIsShownAtMostEveryFiveSeconds) {
 }
 
 TEST_F(DatalogPage, WithoutALogFileResetDoesNothing) {
-    boot_model(DEVO_TELEMETRY_MODEL, false);
+    boot_log(DEVO_TELEMETRY_MODEL, false);
     open();
     EXPECT_TRUE(ShowsScreen("datalog_no_log"));
     down_to("");
@@ -245,7 +245,7 @@ TEST_F(DatalogPage, WithoutALogFileResetDoesNothing) {
 }
 
 TEST_F(DatalogPage, ComesBackToTheRowItWasLeftOn) {
-    boot_model(DEVO_TELEMETRY_MODEL);
+    boot_log(DEVO_TELEMETRY_MODEL);
     open();
     down_to("TelemV2");
     key("Escape");

@@ -18,14 +18,9 @@ using namespace orvane_test;
 constexpr char SOUNDS[] = "[telem_alarm1]\ne1 = 10\n[telem_alarm3]\nf1 = 10\n";
 constexpr uint16_t TELEM_ALARM1_HZ = 659, TELEM_ALARM3_HZ = 698;
 
-
 class TelemconfigPage : public PageTest {
 protected:
-    void boot_model(const char *model) {
-        write("media/sound.ini", SOUNDS);
-        write("models/model1.ini", model);
-        boot();
-    }
+    void boot_model(const char *model) { PageTest::boot_model(model, SOUNDS); }
     void open() {
         ASSERT_EQ(PAGE_ChangeByID(PAGEID_TELEMCFG, -1), 1);
         wait(100);

@@ -24,11 +24,7 @@ constexpr int COL_VOLT = 48, COL_RPM = 87, FIRST_ROW_Y = 10;
 
 class TelemtestPage : public PageTest {
 protected:
-    void boot_dsm() {
-        write("media/sound.ini", SOUNDS);
-        write("models/model1.ini", DSM_TELEMETRY_MODEL);
-        boot();
-    }
+    void boot_dsm() { boot_model(DSM_TELEMETRY_MODEL, SOUNDS); }
     // The bundled card with its current model n, on the main page.
     void boot_bundled(int n) {
         card.copy_bundled_card();
@@ -227,8 +223,7 @@ TEST_F(TelemtestPage, HoldingUpResetsTheValuesWithOneBeep) {
 }
 
 TEST_F(TelemtestPage, WithoutTelemetryOnlyTheReasonIsShown) {
-    write("models/model1.ini", "name=N\n");
-    boot();
+    boot_model("name=N\n");
     ASSERT_EQ(PAGE_ChangeByID(PAGEID_TELEMMON, 0), 1);
     wait(100);
     EXPECT_TRUE(ShowsScreen("telemtest_not_supported"));

@@ -21,16 +21,12 @@ namespace {
 using namespace orvane_test;
 
 // Single notes, so that each tone heard is one event.
-constexpr char SOUNDS[] = "[alarm1]\nd1 = 10\n[timer_warning]\na1 = 10\n";
-constexpr uint16_t ALARM1_HZ = 587, WARNING_HZ = 880;
+constexpr char SOUNDS[] = "[alarm1]\nd1 = 10\n";
+constexpr uint16_t ALARM1_HZ = 587;
 
 class TimerPage : public PageTest {
 protected:
-    void boot_model(const std::string &model) {
-        write("media/sound.ini", SOUNDS);
-        write("models/model1.ini", model);
-        boot();
-    }
+    void boot_model(const std::string &model) { PageTest::boot_model(model, SOUNDS); }
     // Times (s, from now) at which a tone of frequency hz started.
     std::vector<int> heard(uint16_t hz, uint32_t since) const {
         std::vector<int> at;

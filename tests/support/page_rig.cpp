@@ -60,6 +60,12 @@ void PageTest::boot() {
     sim->wait(300);
 }
 
+void PageTest::boot_model(const std::string &model, const char *sound_ini) {
+    if (sound_ini) write("media/sound.ini", sound_ini);
+    write("models/model1.ini", model);
+    boot();
+}
+
 void PageTest::key(const char *name, uint32_t hold_ms) {
     sim->key(name, hold_ms);
     sim->wait(100);

@@ -27,6 +27,8 @@ protected:
     // the models folder, and boots (again: a fresh firmware on the same card); runs 300 ms, by when the main page shows
     // unless the welcome page lasts.
     void boot();
+    // Model 1 (and, when given, the tunes of media/sound.ini) written, then boot().
+    void boot_model(const std::string &model, const char *sound_ini = nullptr);
     // Press, hold, release, then 100 ms for the release to be seen and drawn.
     void key(const char *name, uint32_t hold_ms = 100);
     void wait(uint32_t ms) { sim->wait(ms); }
