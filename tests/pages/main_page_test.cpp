@@ -12,8 +12,9 @@
 #include "host/headless.h"
 #include "pages/main_page.h"
 #include "pages/pages.h"
-#include "support/main_screen_rig.h"
 #include "support/gfx_fixtures.h"
+#include "support/gui_rig.h"
+#include "support/main_screen_rig.h"
 #include "support/page_rig.h"
 #include "telemetry/telemetry.h"
 
@@ -64,15 +65,15 @@ TEST_F(MainScreenTest, RedrawsOnlyWhatChanged) {
     boot();
     wait(1000);
     for (const Case &c : cases) {
-        mark_screen();
+        MarkScreen();
         if (c.key) key(c.key);
         wait(c.wait_ms);
         if (c.within.empty()) {
-            EXPECT_EQ(drawn(), 0) << c.what;
+            EXPECT_EQ(PixelsDrawn(), 0) << c.what;
             continue;
         }
-        EXPECT_GT(drawn(), 0) << c.what;
-        const std::vector<int> box = drawn_box();
+        EXPECT_GT(PixelsDrawn(), 0) << c.what;
+        const std::vector<int> box = DrawnBox();
         EXPECT_TRUE(box[0] >= c.within[0] && box[1] >= c.within[1] && box[2] <= c.within[2] &&
                     box[3] <= c.within[3])
             << c.what << ": drawn in " << box[0] << "," << box[1] << " - " << box[2] << "," << box[3];
@@ -109,9 +110,9 @@ TEST_F(MainScreenTest, OnlyTheNameWithoutUsableElements) {
     ASSERT_EQ(Model.layout[4].type, ELEM_HTRIM) << "all five read";
     EXPECT_EQ(ScreenTexts(), Texts{"CAB"});
     EXPECT_TRUE(ScreenMatches(screen(), 0, 0, name_only, "main_no_sources"));
-    mark_screen();
+    MarkScreen();
     wait(1000);
-    EXPECT_EQ(drawn(), 0) << "nothing to update";
+    EXPECT_EQ(PixelsDrawn(), 0) << "nothing to update";
 }
 
 TEST_F(MainScreenTest, CountdownBoxTurnsInvertedWhenItRunsOut) {
@@ -221,7 +222,11 @@ TEST_F(MainScreenTest, BatteryText) {
     for (const Case &c : cases) {
         model("name=CAB\n[gui-128x64]\nBattery=100,1\n");
         boot(c.mv);
-        EXPECT_EQ(ScreenTexts(), (Texts{"CAB", c.text})) << c.mv;
+        // The main screen's own texts come first; a voltage below the warning level also opens
+        // the low-battery box over them.
+        Texts texts = ScreenTexts();
+        if (texts.size() > 2) texts.resize(2);
+        EXPECT_EQ(texts, (Texts{"CAB", c.text})) << c.mv;
     }
 }
 

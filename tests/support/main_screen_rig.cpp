@@ -1,27 +1,11 @@
 #include "support/main_screen_rig.h"
 
-#include <string.h>
-
 #include "host/headless.h"
-#include "host/lcd.h"
 #include "support/gfx_fixtures.h"
+#include "support/gui_rig.h"
 
 namespace orvane_test {
 namespace {
-constexpr uint8_t MARK = 0x55;
-
-using Glyph = std::vector<std::string>;
-const Glyph digits[10] = {
-    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"##.", "..#", ".#.", "#..", "###"},
-    {"##.", "..#", ".#.", "..#", "##."}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "##.", "..#", "##."},
-    {".##", "#..", "###", "#.#", "###"}, {"###", "..#", ".#.", ".#.", ".#."}, {"###", "#.#", "###", "#.#", "###"},
-    {"###", "#.#", "###", "..#", "##."},
-};
-const Glyph letters[6] = {
-    {".#.", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."}, {".##", "#..", "#..", "#..", ".##"},
-    {"##.", "#.#", "#.#", "#.#", "##."}, {"###", "#..", "##.", "#..", "###"}, {"###", "#..", "##.", "#..", "#.."},
-};
-
 const char *const THEME =
     "[general]\nheader_height=8\nheader_widget_height=7\nline_height=7\nline_space=8\n"
     "[font:default]\nfont=fx\nfont_color=ffffff\n"
@@ -71,9 +55,9 @@ std::string MainScreenFont() {
     font.glyph({"#.#", "..#", ".#.", "#..", "#.#"});
     font.glyph({"...", "...", "###", "...", "..."});
     font.glyph({".", ".", ".", ".", "#"});
-    for (const Glyph &g : digits) font.glyph(g);
+    for (const auto &g : FIXTURE_DIGITS) font.glyph(g);
     font.glyph({".", "#", ".", "#", "."});
-    for (const Glyph &g : letters) font.glyph(g);
+    for (const auto &g : FIXTURE_LETTERS) font.glyph(g);
     font.glyph({"#.#", "#.#", "###", "#.#", "#.#"});                // H
     font.glyph({"#..", "#..", "#..", "#..", "###"});                // L
     font.glyph({".#.", "#.#", "#.#", "#.#", ".#."});                // O
@@ -118,28 +102,6 @@ void MainScreenTest::in_main_loop(void (*fn)(void *), void *context) {
     std::pair<void (*)(void *), void *> call{fn, context};
     SIM_CallInMainLoop(call_and_forget, &call);
     sim->wait(200);
-}
-
-void MainScreenTest::mark_screen() { memset(gui.framebuffer, MARK, sizeof gui.framebuffer); }
-
-int MainScreenTest::drawn() const {
-    int n = 0;
-    for (size_t i = 0; i < sizeof gui.framebuffer; i += 3) n += gui.framebuffer[i] != MARK;
-    return n;
-}
-
-std::vector<int> MainScreenTest::drawn_box() const {
-    std::vector<int> box{-1, -1, -1, -1};
-    for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
-        for (int x = 0; x < HOST_LCD_WIDTH; x++) {
-            if (gui.framebuffer[(y * HOST_LCD_WIDTH + x) * 3] == MARK) continue;
-            if (box[0] < 0 || x < box[0]) box[0] = x;
-            if (box[1] < 0) box[1] = y;
-            if (x > box[2]) box[2] = x;
-            box[3] = y;
-        }
-    }
-    return box;
 }
 
 }  // namespace orvane_test

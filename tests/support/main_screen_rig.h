@@ -37,12 +37,6 @@ protected:
     void in_main_loop(void (*fn)(void *), void *context = nullptr);
     std::vector<std::string> screen() const { return sim->screen(); }
 
-    // Paints the framebuffer in a value no drawing writes; drawn() counts the pixels written since.
-    void mark_screen();
-    int drawn() const;
-    // The box of the pixels written since mark_screen(): x0, y0, x1, y1 (all -1 when none).
-    std::vector<int> drawn_box() const;
-
     Card card;
     std::unique_ptr<Sim> sim;
 };
