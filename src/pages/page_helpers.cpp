@@ -35,25 +35,10 @@ GuiObject *create_button(PageLabelRow *row, int x, int y, int w, GuiStringCallba
                                      &Display.label[LABEL_BUTTON], text_cb, press_cb, data);
 }
 
-// Whether a built row is hidden (its parts are hidden together).
-bool row_hidden(const PageLabelRow *r) {
-    const GuiObject *parts[] = {&r->value.header, &r->button.header, &r->label.header};
-    for (const GuiObject *o : parts)
-        if (used(*o)) return o->flags & OBJ_HIDDEN;
-    return false;
-}
-
 // The states of a built row as its description says them now.
 void apply_states(PageLabelRow *r, const PageListRow &row) {
-    if (used(r->button.header)) {
-        GUI_ButtonEnable(&r->button, !(row.label_press ? row.label_disabled : row.disabled));
-        GUI_SetHidden(&r->button.header, row.hidden);
-    }
-    if (used(r->label.header)) GUI_SetHidden(&r->label.header, row.hidden);
-    if (used(r->value.header)) {
-        GUI_TextSelectEnable(&r->value, !row.disabled);
-        GUI_SetHidden(&r->value.header, row.hidden);
-    }
+    if (used(r->button.header)) GUI_ButtonEnable(&r->button, !(row.label_press ? row.label_disabled : row.disabled));
+    if (used(r->value.header)) GUI_TextSelectEnable(&r->value, !row.disabled);
 }
 
 int list_row(int absrow, int relrow, int y, void *data) {
@@ -85,7 +70,7 @@ int list_row(int absrow, int relrow, int y, void *data) {
             create_selector(r, x, control_y, w, row.press_cb, row.value_cb, row.input_cb, row.data);
     }
     apply_states(r, row);
-    return row.hidden ? 0 : selectable;
+    return selectable;
 }
 
 int list_row_size(int absrow, void *data) {
@@ -236,21 +221,12 @@ int PAGE_ListFocusedRow(PageList *list) {
     return -1;
 }
 
-bool PAGE_ListRefresh(PageList *list) {
+void PAGE_ListRefresh(PageList *list) {
     GuiScrollable *s = &list->scrollable;
-    if (!used(s->header)) return false;
-    bool shown_changed = false;
-    for (int n = 0; n < s->visible_rows && n < PAGE_LIST_ROWS; n++) {
-        PageLabelRow *r = &list->rows[n];
-        PageListRow row = ask_row(list, s->cur_row + n);
-        // Showing or hiding a row changes what the scrollable counts: that waits for a rebuild.
-        const bool built_hidden = row_hidden(r);
-        if (built_hidden != row.hidden) shown_changed = true;
-        row.hidden = built_hidden;
-        apply_states(r, row);
-    }
+    if (!used(s->header)) return;
+    for (int n = 0; n < s->visible_rows && n < PAGE_LIST_ROWS; n++)
+        apply_states(&list->rows[n], ask_row(list, s->cur_row + n));
     _GUI_Redraw(&s->header);
-    return shown_changed;
 }
 
 void PAGE_RebuildList(GuiScrollable *list) {

@@ -117,7 +117,6 @@ struct PageListRow {
     void *data;                        // for the callbacks
     bool disabled;        // the selector shows its value but does not change it (a button: no frame)
     bool label_disabled;  // the label button is drawn without its frame (its callback still runs)
-    bool hidden;          // the row shows nothing (its place stays)
     uint8_t lines;        // 2: the label on its own line, the control below it across the row
     uint8_t value_x, value_w;  // where this row's control goes; 0: where the list puts them
 };
@@ -143,9 +142,8 @@ uint16_t PAGE_ListPosition(PageList *list);
 // The row of the focused object, or -1 when the focus is not on a row of the list.
 int PAGE_ListFocusedRow(PageList *list);
 // Asks the row callback again for the rows built and redraws them: what they show, and which are
-// disabled, follows at once. Returns whether a row was hidden or shown, which only a rebuild
-// (PAGE_RebuildList) shows.
-bool PAGE_ListRefresh(PageList *list);
+// disabled, follows at once.
+void PAGE_ListRefresh(PageList *list);
 
 // Rebuilds the rows in view (after a change of what they hold), keeping the focus on the same
 // position; for any scrollable. Not from inside a value step of a held button (the selector being
