@@ -1,8 +1,8 @@
 #include "core/version.h"
 
-// The build system defines both; a build without them still says what it is.
+// The build passes both; a build without them still names itself.
 #ifndef ORVANE_VERSION
-#define ORVANE_VERSION "0"
+#define ORVANE_VERSION "0.0.0"
 #endif
 #ifndef ORVANE_BUILD_DATE
 #define ORVANE_BUILD_DATE "0000-00-00"

@@ -27,5 +27,6 @@ void PAGE_AboutInit(int8_t) {
     GUI_CreateLabelBox(&objs.web, 0, 15, LCD_WIDTH, h, &Display.label[LABEL_DEFAULT], nullptr, nullptr, WEB_ADDRESS);
     GUI_CreateLabelBox(&objs.firmware, 0, 30, LCD_WIDTH, h, &Display.label[LABEL_DEFAULT], nullptr, nullptr,
                        _tr("Orvane FW version:"));
-    GUI_CreateLabelBox(&objs.version, 0, 45, LCD_WIDTH, h, &Display.label[LABEL_MICRO], nullptr, nullptr, OrvaneVersion);
+    GUI_CreateLabelBox(&objs.version, 0, 45, LCD_WIDTH, h, &Display.label[LABEL_MICRO], nullptr, nullptr,
+                       OrvaneVersion);
 }

@@ -11,6 +11,7 @@
 #include "core/misc.h"
 #include "gui/label.h"
 #include "gui/scrollable.h"
+#include "host/fs.h"
 #include "pages/page_helpers.h"
 #include "pages/pages.h"
 
@@ -35,7 +36,7 @@ const char *language_name(int n) {
     char path[sizeof LANG_DIR + sizeof name];
     if (!CONFIG_LanguageFile(static_cast<uint8_t>(n), name)) return _tr("Unknown");
     tfp_snprintf(path, sizeof path, "%s/%s", LANG_DIR, name);
-    FILE *f = fopen(path, "r");
+    FILE *f = FS_Open(path, "r");
     if (!f) return _tr("Unknown");
     char *line = fgets(tempstring, sizeof tempstring, f);
     fclose(f);

@@ -12,6 +12,7 @@ int list_row(int absrow, int relrow, int y, void *data) {
     if (!row.value_cb) return 0;
     PAGE_CreateLabelRow(&list->rows[relrow], y, list->value_x, list->value_w, row.label ? row.label : "", row.label_cb,
                         row.value_cb, row.press_cb, row.data);
+    if (row.disabled) GUI_TextSelectEnable(&list->rows[relrow].value, 0);
     return 1;
 }
 

@@ -72,6 +72,7 @@ struct PageListRow {
     GuiSelectValueCallback value_cb;
     GuiSelectActionCallback press_cb;  // null: Enter does nothing on this row
     void *data;                        // for the three callbacks
+    bool disabled;                     // the selector shows its value but does not change it
 };
 typedef void (*PageListRowCallback)(int absrow, PageListRow *row, void *data);
 
@@ -89,3 +90,5 @@ GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int v
                               void *data, uint16_t position);
 // The focused row's position, for the page's exit to keep until the next visit.
 uint16_t PAGE_ListPosition(PageList *list);
+// The selector of row absrow while it is built (to enable or redraw it), else null:
+// GUI_GetScrollableObj(&list->scrollable, absrow, 0).

@@ -108,6 +108,7 @@ int PAGE_ChangeByID(uint8_t id, int8_t arg) {
     ActionCB = nullptr;
     GUI_SelectionNotify(nullptr);
     PAGE_RemoveAllObjects();
+    memset(&gui_objs, 0, sizeof gui_objs);  // also after a page that showed nothing
     page_open = true;
     page.init(arg);
     return 1;

@@ -73,11 +73,12 @@ typedef ButtonCallback PageActionCallback;
 // ---- Shared page storage -------------------------------------------------------------------------
 //
 // Fixed areas, aligned for any record, that each page lays its own struct over. The sizes are
-// checked when a page's struct is used (a compile error names the limit to raise). Grow them here
-// when a page needs more: the largest pages are the telemetry monitor (about 36 labels), the main
-// screen (27 element widgets) and the layout editor in position mode (27 labels), each about 2.3 KB
-// on a 64-bit host; the page memory's largest users keep a copy of the telemetry record or of ten
-// mixers.
+// checked when a page's struct is used (the compile error's instantiation names the area). Grow
+// them here when a page needs more. On a 64-bit host a label is 64 bytes, a text selector 96, a
+// scrollable 128; the largest pages are the telemetry monitor (about 36 labels, 2.3 KB), the main
+// screen and the layout editor's position mode (27 element widgets, about 1.8 KB). The page
+// memory's largest users keep a copy of the telemetry record (276 bytes) or a mixer set-up (226
+// bytes) with the inputs it was drawn for.
 constexpr size_t PAGE_AREA_ALIGN = alignof(max_align_t);
 constexpr size_t PAGE_DIALOG_OBJS_SIZE = 512;  // the system dialog's record
 constexpr size_t PAGE_OBJS_SIZE = 4096;        // the current page's widget records
@@ -93,32 +94,30 @@ extern PageObjectArea gui_objs;
 // Private state of the current page; the framework never clears it.
 alignas(PAGE_AREA_ALIGN) extern unsigned char pagemem[PAGE_MEM_SIZE];
 
-template <typename T>
-constexpr bool PAGE_IsPlainRecord = std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value;
-
+// A record laid over one of the areas; the compiler checks that it fits (the instantiation names
+// the area whose size to raise).
+template <typename T, size_t AreaSize>
+T &PAGE_AreaRecord(unsigned char *area) {
+    static_assert(sizeof(T) <= AreaSize, "the record does not fit its area: raise the area's size above");
+    static_assert(alignof(T) <= PAGE_AREA_ALIGN, "the record needs a stronger alignment than the areas have");
+    static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                  "page records are plain data (the areas are cleared, never constructed)");
+    return *reinterpret_cast<T *>(area);
+}
 // The current page's widget records.
 template <typename T>
 T &PAGE_Objects() {
-    static_assert(sizeof(T) <= PAGE_OBJS_SIZE, "the page's widgets do not fit: raise PAGE_OBJS_SIZE");
-    static_assert(alignof(T) <= PAGE_AREA_ALIGN, "the page's widgets need a stronger alignment");
-    static_assert(PAGE_IsPlainRecord<T>, "page records are plain data (the area is cleared, never constructed)");
-    return *reinterpret_cast<T *>(gui_objs.page);
+    return PAGE_AreaRecord<T, PAGE_OBJS_SIZE>(gui_objs.page);
 }
 // The system dialog's record.
 template <typename T>
 T &PAGE_DialogObjects() {
-    static_assert(sizeof(T) <= PAGE_DIALOG_OBJS_SIZE, "the dialog does not fit: raise PAGE_DIALOG_OBJS_SIZE");
-    static_assert(alignof(T) <= PAGE_AREA_ALIGN, "the dialog needs a stronger alignment");
-    static_assert(PAGE_IsPlainRecord<T>, "page records are plain data (the area is cleared, never constructed)");
-    return *reinterpret_cast<T *>(gui_objs.dialog);
+    return PAGE_AreaRecord<T, PAGE_DIALOG_OBJS_SIZE>(gui_objs.dialog);
 }
 // The current page's private state.
 template <typename T>
 T &PAGE_Mem() {
-    static_assert(sizeof(T) <= PAGE_MEM_SIZE, "the page's state does not fit: raise PAGE_MEM_SIZE");
-    static_assert(alignof(T) <= PAGE_AREA_ALIGN, "the page's state needs a stronger alignment");
-    static_assert(PAGE_IsPlainRecord<T>, "page records are plain data (the area is cleared, never constructed)");
-    return *reinterpret_cast<T *>(pagemem);
+    return PAGE_AreaRecord<T, PAGE_MEM_SIZE>(pagemem);
 }
 
 // Scratch descriptor that pages copy and adjust: default font, LABEL_STYLE_LEFT, white.
@@ -135,7 +134,8 @@ void PAGE_Init(void);
 int PAGE_ChangeByID(uint8_t id, int8_t arg);
 void PAGE_Event(void);  // the current page's 100 ms event
 void PAGE_Exit(void);   // the current page's exit
-// Removes every object (an open dialog too) and clears the object area.
+// Removes every object and clears the object area. An open dialog goes too, without its close
+// callback (a page does this only in its init or a button callback, when no dialog is open).
 void PAGE_RemoveAllObjects(void);
 // A page shows a sub-page without changing the page by setting this flag (page changes are then
 // refused) and calling the sub-page's init; pages clear it at the start of their own init.

@@ -15,6 +15,11 @@ void FRSKY_TelemetryStart(void);
 // PROTO_CMD_RESET_TELEMETRY of the FrSky protocols: ground level and discharged capacity back to
 // 0, "MinCell" to its maximum.
 void FRSKY_ResetTelemetry(void);
+// A value of the FrSky family, or a GPS field, written and marked updated.
+void FRSKY_SetValue(uint8_t id, int32_t value);
+void FRSKY_SetGps(int32_t &field, uint8_t id, int32_t value);
+// "Alt": an altitude in centimetres, relative to the ground level, which the first one sets.
+void FRSKY_SetAltitude(int32_t altitude);
 
 // ---- Sensor hub ----------------------------------------------------------------------------------
 // One hub data frame: data id (ids above 0x3B are ignored) and its 16-bit value. Values in two

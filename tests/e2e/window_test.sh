@@ -5,26 +5,13 @@ set -u
 program="$1"
 card="$2"
 
-if [ -z "${ORVANE_IN_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "xvfb-run is missing"; exit 1; }
-  ORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
-fi
+. "$(dirname "$0")/window_helpers.sh"
+run_in_xvfb "$0" "$@"
 
 work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# Waits for the program's window; prints its id.
-find_window() {
-  local id=""
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --class orvane 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+# No pilot's own card of this machine's user may stand in for a missing card.
+export XDG_DATA_HOME="$work/data"
 
 # Counts the pixels of the LCD view (256 x 128 at 0,144 in the window) that show the screen's
 # background grey (0xAA) and its black ink; prints "GREY INK".
@@ -43,18 +30,6 @@ lcd_view_pixels() {
          END { print g + 0, k + 0 }'
 }
 
-# Ends the program with the power key; sets code to its exit code.
-power_off() {
-  xdotool windowfocus --sync "$1" key --delay 50 backslash
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "still running after the power key"
-  wait "$pid"
-  code=$?
-}
-
 # 1. On a copy of the card: keys move sticks, flip switches and press buttons; the power key ends it.
 mkdir -p "$work/run/filesystem"
 cp -r "$card" "$work/run/filesystem/k7zr"
@@ -69,9 +44,10 @@ power_off "$win"
 [ "$code" = 0 ] || fail "exit code $code after the power key"
 echo "ok: runs on the card and ends with the power key"
 
-# 2. Without a card: USB mode, nothing written, the power key ends it.
+# 2. Without a card: USB mode, nothing written, the power key ends it; standard error says where the
+# card was looked for.
 mkdir -p "$work/empty"
-(cd "$work/empty" && exec "$program") &
+(cd "$work/empty" && exec "$program" 2>"$work/usb.err") &
 pid=$!
 win=$(find_window) || fail "no window appeared in USB mode"
 sleep 0.5
@@ -86,4 +62,14 @@ kill -0 "$pid" 2>/dev/null || fail "the program left USB mode on its own"
 power_off "$win"
 [ "$code" = 0 ] || fail "exit code $code in USB mode"
 [ -z "$(ls -A "$work/empty")" ] || fail "USB mode wrote into the working directory"
+grep -qF "no memory card in $work/empty/filesystem/k7zr" "$work/usb.err" || fail "no word of the missing card: $(cat "$work/usb.err")"
 echo "ok: USB mode without a card"
+
+# 3. --card names the card, wherever the program starts: a trim step is saved there.
+cp -r "$card" "$work/given"
+(cd "$work/empty" && exec "$program" --card "$work/given") &
+pid=$!
+trim_and_power_off
+cmp -s "$card/models/model1.ini" "$work/given/models/model1.ini" && fail "the trim step was not saved on the given card"
+[ -z "$(ls -A "$work/empty")" ] || fail "the program wrote into the working directory"
+echo "ok: runs on the card that --card names"

@@ -9,10 +9,7 @@
 #include "support/page_rig.h"
 
 namespace {
-using orvane_test::FocusedText;
-using orvane_test::PageTest;
-using orvane_test::ShowsScreen;
-using Texts = std::vector<std::string>;
+using namespace orvane_test;
 
 class Menus : public PageTest {
 protected:

@@ -18,10 +18,7 @@
 #include "support/page_rig.h"
 
 namespace {
-using orvane_test::FocusedText;
-using orvane_test::PageTest;
-using orvane_test::ScreenTexts;
-using Texts = std::vector<std::string>;
+using namespace orvane_test;
 
 // Stands in for a dialog: any modal object over the page takes all input.
 GuiLabel modal_box;
@@ -177,6 +174,19 @@ TEST_F(Pages, QuickPagesWithoutUsableEntriesKeepTheMainPage) {
     EXPECT_EQ(PAGE_GetID(), PAGEID_MAIN);
     key("Down", 800);
     EXPECT_EQ(PAGE_GetID(), PAGEID_MAIN);
+}
+
+TEST_F(Pages, PowerOffTestReopensOnlyTheRangeTestPage) {
+    boot();
+    for (uint8_t id : {PAGEID_TIMER, PAGEID_RANGE}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(PAGE_ChangeByID(id, 0), 1);
+        gui_objs.dialog[0] = 0xaa;  // cleared when the page's init removes its objects
+        PAGE_Test();
+        EXPECT_EQ(gui_objs.dialog[0], id == PAGEID_RANGE ? 0 : 0xaa);
+        EXPECT_EQ(PAGE_GetID(), id);
+        EXPECT_EQ(ScreenTexts(), Texts{PAGE_GetName(id)});
+    }
 }
 
 TEST_F(Pages, HeaderShownTwiceIsListedOnce) {

@@ -14,12 +14,7 @@
 #include "support/page_rig.h"
 
 namespace {
-using orvane_test::BitmapFile;
-using orvane_test::BitmapKind;
-using orvane_test::PageTest;
-using orvane_test::ScreenTexts;
-using orvane_test::ShowsScreen;
-using Texts = std::vector<std::string>;
+using namespace orvane_test;
 
 // The build line is at the bottom: the rows above it are the same for every build.
 constexpr int ROWS_ABOVE_BUILD_LINE = 54;

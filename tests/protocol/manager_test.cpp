@@ -58,6 +58,11 @@ bool has_own_file(unsigned p) {
         PROTOCOL_DSMX,
         PROTOCOL_J6PRO,
         PROTOCOL_WFLY,
+        PROTOCOL_FLYSKY,
+        PROTOCOL_AFHDS2A,
+        PROTOCOL_HUBSAN4,
+        PROTOCOL_JOYSWAY,
+        PROTOCOL_BUGS3,
         PROTOCOL_FRSKYX,
     };
     for (unsigned q : with_file)
@@ -294,6 +299,7 @@ TEST_F(Manager, ChipFailingItsResetIsReportedAndDisabled) {
         Transmitter.hw_flags = c.hw_flags;
         HOST_SetChipMissing(A7105, 1);
         Model.protocol = PROTOCOL_FLYSKY;
+        Model.fixed_id = 1234;  // bound: Flysky starts without a binding period
         PROTOCOL_InitModules();
         EXPECT_EQ(Model.protocol, PROTOCOL_FLYSKY) << c.name;
         EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << c.name << ": nothing starts under the warning";

@@ -82,8 +82,8 @@ std::vector<std::string> ExpectedScreen(const std::string &name) {
     return ScreenMatches(CurrentScreen(), 0, 0, expected, name);
 }
 
-std::vector<std::string> ScreenTexts() {
-    std::vector<std::string> texts;
+Texts ScreenTexts() {
+    Texts texts;
     collect(objHEAD, &texts);
     return texts;
 }

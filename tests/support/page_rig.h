@@ -45,9 +45,10 @@ std::vector<std::string> ExpectedScreen(const std::string &name);
 // screen is written beside the test binary as NAME.actual.pbm).
 ::testing::AssertionResult ShowsScreen(const std::string &name, int rows = 64);
 
+using Texts = std::vector<std::string>;
 // The texts the widgets on screen show, in list order (the rows of lists included): labels and
 // buttons their text, text selectors their value.
-std::vector<std::string> ScreenTexts();
+Texts ScreenTexts();
 // The text of the focused widget ("" when nothing is focused).
 std::string FocusedText();
 
