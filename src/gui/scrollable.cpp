@@ -37,18 +37,20 @@ GuiObject *set_selectable_idx(GuiScrollable *s, int idx) {
 
 // The top row for a request of row (shift: the direction of the scroll that asks): the row itself
 // unless the end of the list would leave room, which earlier rows then fill as far as they fit
-// whole; scrolling down onto a row that only partly fits makes it the last one shown.
+// whole; scrolling down makes the row that comes in below the last one shown, also when it only
+// partly fits or (a tall row) would not yet fit at all.
 int adjust_row(const GuiScrollable *s, int row, int shift) {
     if (row < 0) row = 0;
     if (row > s->item_count) row = s->item_count;
     int remaining = s->max_visible_rows;
     int r = row, top = row;
     while (r < s->item_count && remaining > 0) remaining -= row_size(s, r++);
-    if (remaining < 0) {
-        if (shift <= 0) {
-            remaining += row_size(s, r - 1);
-        } else if (s->cur_row + s->visible_rows + shift > r - 1) {
-            top = r;
+    if (remaining < 0 && shift <= 0) remaining += row_size(s, r - 1);
+    if (shift > 0) {
+        const int wanted = s->cur_row + s->visible_rows + shift - 1;  // the new last row
+        const int last_whole = remaining < 0 ? r - 2 : r - 1;
+        if (wanted < s->item_count && wanted > last_whole) {
+            top = wanted + 1;
             remaining = s->max_visible_rows;
         }
     }
@@ -175,7 +177,9 @@ GuiObject *GUI_ScrollableGetNextSelectable(GuiScrollable *obj, GuiObject *cur) {
     int idx = get_selectable_idx(obj, cur) + 1;
     bool scrolled = false;
     if (idx == obj->num_selectable && rows_below(obj)) {
-        idx = min(create_scrollable_objs(obj, 0, 1) + 1, obj->num_selectable - 1);
+        // Rebuilt first: the rows now shown may hold fewer selectable objects than before.
+        const int carried = create_scrollable_objs(obj, 0, 1);
+        idx = min(carried + 1, obj->num_selectable - 1);
         scrolled = true;
     }
     // A text view keeps the focus while it scrolls; the Down after its last row moves on.

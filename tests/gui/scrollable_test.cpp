@@ -25,6 +25,7 @@ struct List {
     bool pressable = true;  // the labels take the focus
     bool selectors = false; // a selector after each label
     bool mixed = false;     // every fourth row (1, 5, 9, ...) is two units high
+    uint32_t tall = 0;      // or the rows of these bits
     GuiLabel labels[MAX_ROWS];
     GuiTextSelect selectors_[MAX_ROWS];
     int row_of_slot[MAX_ROWS];
@@ -50,7 +51,10 @@ int row_cb(int absrow, int relrow, int y, void *) {
 GuiObject *getobj_cb(int relrow, int col, void *) {
     return col == 0 ? &list.labels[relrow].header : &list.selectors_[relrow].header;
 }
-int size_cb(int absrow, void *) { return list.mixed && absrow % 4 == 1 ? 2 : 1; }
+int size_cb(int absrow, void *) {
+    if (list.tall) return absrow < 32 && (list.tall >> absrow) & 1 ? 2 : 1;
+    return list.mixed && absrow % 4 == 1 ? 2 : 1;
+}
 
 class Scrollables : public GuiTest {
 protected:
@@ -61,7 +65,7 @@ protected:
     GuiObject *create(int rows, uint16_t y, uint16_t h, uint8_t row_height = 8) {
         list.rows = rows;
         return GUI_CreateScrollable(&list.scrollable, 0, y, 128, h, row_height, static_cast<uint8_t>(rows), row_cb,
-                                    getobj_cb, list.mixed ? size_cb : nullptr, nullptr);
+                                    getobj_cb, list.mixed || list.tall ? size_cb : nullptr, nullptr);
     }
     // The absolute row of the focused object (-1 when the focus is not on a row's object).
     int focused_row() const {
@@ -106,6 +110,23 @@ TEST_F(Scrollables, ThirtyRowsOfMixedHeightsOneRowAtATime) {
         EXPECT_EQ(top(), up_top[r]) << "up to row " << r;
         EXPECT_LT(r, top() + shown());
     }
+}
+
+// Scrolling down onto a tall row can leave fewer rows (and selectable objects) shown than before:
+// the focus still lands on the next row.
+TEST_F(Scrollables, DownOntoATallRowThatShowsFewerRows) {
+    list.tall = 1u << 0 | 1u << 3 | 1u << 9 | 1u << 13 | 1u << 16;
+    create(18, 10, 54, 10);
+    GUI_SetSelected(GUI_ShowScrollableRowOffset(&list.scrollable, 0));
+    int fewer = 0;
+    for (int r = 1; r < 18; r++) {
+        const uint8_t before = shown();
+        key("Down");
+        ASSERT_EQ(focused_row(), r);
+        EXPECT_LT(r, top() + shown());
+        if (shown() < before) fewer++;
+    }
+    EXPECT_GT(fewer, 0) << "the case the test is about";
 }
 
 TEST_F(Scrollables, APositionSavedOnExitIsRestored) {
