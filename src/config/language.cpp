@@ -100,6 +100,37 @@ const char *_tr(const char *text) {
     return text;
 }
 
+namespace {
+// The kind of the next argument a tfp format takes from *fmt on: 'n' a number, 's' a text, 0 at
+// its end. The conversions are parsed as tfp_format parses them.
+char next_argument(const char **fmt) {
+    const char *p = *fmt;
+    char kind = 0;
+    while (*p && !kind) {
+        if (*p++ != '%') continue;
+        while (*p >= '0' && *p <= '9') p++;
+        if (*p == 'l') p++;
+        if (!*p) break;
+        const char conv = *p++;
+        if (conv == 's')
+            kind = 's';
+        else if (conv == 'd' || conv == 'u' || conv == 'x' || conv == 'X' || conv == 'c')
+            kind = 'n';
+    }
+    *fmt = p;
+    return kind;
+}
+}  // namespace
+
+const char *_tr_format(const char *format) {
+    const char *translated = _tr(format);
+    for (const char *a = format, *b = translated;;) {
+        const char ka = next_argument(&a), kb = next_argument(&b);
+        if (ka != kb) return format;
+        if (!ka) return translated;
+    }
+}
+
 void CONFIG_EnableLanguage(int on) {
     if (!on) {
         if (disable_depth++ == 0) {

@@ -106,6 +106,20 @@ TEST_F(Language, ByteOrderMarkBeforeAPairOnTheFirstLine) {
     EXPECT_STREQ(_tr("Save"), "Sichern");
 }
 
+TEST_F(Language, TranslatedFormatsOnlyWithTheSameArguments) {
+    card.write("language/lang0.txt",
+               ":Mode %d\nModus %d\n"
+               ":%2dmn\n%s min\n"
+               ":Power %s %d\nLeistung %s\n"
+               ":%d of %d\n%d von %d %d\n"
+               ":100%% at %d\n%03d zu 100%%\n");
+    CONFIG_ReadLang(2);
+    EXPECT_STREQ(_tr_format("Mode %d"), "Modus %d");
+    EXPECT_STREQ(_tr_format("100%% at %d"), "%03d zu 100%%") << "flags, widths and %% are no arguments";
+    // A translation that would read its arguments otherwise than the text does is not used.
+    for (const char *format : {"%2dmn", "Power %s %d", "%d of %d"}) EXPECT_STREQ(_tr_format(format), format);
+}
+
 TEST(FixCrlf, Escapes) {
     struct {
         const char *in;
