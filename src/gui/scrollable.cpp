@@ -50,8 +50,10 @@ int adjust_row(const GuiScrollable *s, int row, int shift) {
         const int wanted = s->cur_row + s->visible_rows + shift - 1;  // the new last row
         const int last_whole = remaining < 0 ? r - 2 : r - 1;
         if (wanted < s->item_count && wanted > last_whole) {
-            top = wanted + 1;
-            remaining = s->max_visible_rows;
+            // The row coming in is the last one shown, under as many whole rows as fit.
+            int t = wanted, used = row_size(s, wanted);
+            while (t > 0 && used + row_size(s, t - 1) <= s->max_visible_rows) used += row_size(s, --t);
+            return t;
         }
     }
     while (top > 0 && remaining > 0) remaining -= row_size(s, --top);
@@ -94,12 +96,17 @@ int create_scrollable_objs(GuiScrollable *s, int row, int shift) {
     // The row callback's widgets connect to the row list being built.
     objHEAD = nullptr;
     const int top = s->header.box.y, bottom = top + s->header.box.height;
-    int y = top, n = 0, selectable = 0, carried = 0;
+    int y = top, n = 0, units = 0, selectable = 0, carried = 0;
     while (y < bottom && row < s->item_count && n < s->max_visible_rows) {
         int k = s->row_cb ? s->row_cb(row, n, y, s->data) : 0;
         if (k < 0) k = 0;
-        y += row_size(s, row) * s->row_height;
-        if (y > bottom + s->row_height - ROW_OVERHANG_MARGIN) break;  // drawn, but not counted as shown
+        const int size = row_size(s, row);
+        y += size * s->row_height;
+        units += size;
+        // Drawn, but not counted as shown: a row that ends too far below the box, or one past the
+        // units the top row was chosen for (a tall row that would end below the others).
+        if (y > bottom + s->row_height - ROW_OVERHANG_MARGIN) break;
+        if (n > 0 && units > s->max_visible_rows) break;
         if (n < counted_rows) carried += k;
         selectable += k;
         row++;
