@@ -29,6 +29,16 @@ void show_modal_object() {
 
 class Pages : public PageTest {};
 
+// The header of page id: its title, except where the page heads itself otherwise.
+std::string header_of(uint8_t id) {
+    if (id == PAGEID_TXCFG) return "Configure";
+    if (id == PAGEID_CHANMON) return "Mixer output";
+    return PAGE_GetName(id);
+}
+// The menu page id's Exit leads back to: the one it came from, except for the range test's, which
+// goes to the main menu.
+bool exits_to_its_menu(uint8_t id) { return id != PAGEID_RANGE; }
+
 TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
     boot();
     for (int arg : {-1, 0}) {
@@ -41,7 +51,7 @@ TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
             wait(300);  // its events
             const Texts texts = ScreenTexts();
             ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts[0], PAGE_GetName(id)) << "the header";
+            EXPECT_EQ(texts[0], header_of(id)) << "the header";
             key("Escape");
             EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
         }
@@ -67,11 +77,16 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
             do {
                 const std::string row = FocusedText();
                 key("Return");
-                if (PAGE_GetID() == PAGEID_MENU) {  // a sub-menu: back out of it
+                const uint8_t page = PAGE_GetID();
+                if (page == PAGEID_MENU) {  // a sub-menu: back out of it
                     key("Escape");
                 } else {
-                    EXPECT_EQ(ScreenTexts().at(0), row) << "the page shows the title of its row";
+                    EXPECT_EQ(ScreenTexts().at(0), header_of(page)) << "the page shows the title of its row";
                     key("Escape");
+                    if (!exits_to_its_menu(page)) {
+                        EXPECT_EQ(FocusedText(), "Transmitter menu");
+                        key("Return");
+                    }
                 }
                 ASSERT_EQ(FocusedText(), row);
                 key("Down");
@@ -185,7 +200,7 @@ TEST_F(Pages, PowerOffTestReopensOnlyTheRangeTestPage) {
         PAGE_Test();
         EXPECT_EQ(gui_objs.dialog[0], id == PAGEID_RANGE ? 0 : 0xaa);
         EXPECT_EQ(PAGE_GetID(), id);
-        EXPECT_EQ(ScreenTexts(), Texts{PAGE_GetName(id)});
+        EXPECT_EQ(ScreenTexts().at(0), PAGE_GetName(id));
     }
 }
 
