@@ -7,17 +7,11 @@
 
 #include "pages/chantest_page.h"
 #include "pages/pages.h"
+#include "support/model_files.h"
 #include "support/page_rig.h"
 
 namespace {
 using namespace orvane_test;
-
-// Channels 1..4 straight from the sticks (aileron, elevator, throttle, rudder), no other channel
-// with a template.
-const char four_channels[] =
-    "name=Four\nmixermode=Advanced\n"
-    "[channel1]\ntemplate=simple\n[channel2]\ntemplate=simple\n[channel3]\ntemplate=simple\n[channel4]\ntemplate=simple\n"
-    "[mixer]\nsrc=AIL\ndest=Ch1\n[mixer]\nsrc=ELE\ndest=Ch2\n[mixer]\nsrc=THR\ndest=Ch3\n[mixer]\nsrc=RUD\ndest=Ch4\n";
 
 class ChannelMonitor : public PageTest {
 protected:
@@ -28,7 +22,7 @@ protected:
 };
 
 TEST_F(ChannelMonitor, OutputsWithoutATemplateAreLeftOutAndTheBarsFollowTheSticks) {
-    write("models/model1.ini", four_channels);
+    write("models/model1.ini", STICKS_MODEL);
     boot();
     open();
     EXPECT_EQ(ScreenTexts(), (Texts{"Mixer output", "Ch1", "0", "Ch2", "0", "Ch3", "-100", "Ch4", "0", "->"}));
@@ -127,7 +121,7 @@ int8_t came_back_with = 0;
 void back_here(int8_t arg) { came_back_with = arg; }
 
 TEST_F(ChannelMonitor, ShownOverAnotherPageReturnsToIt) {
-    write("models/model1.ini", four_channels);
+    write("models/model1.ini", STICKS_MODEL);
     boot();
     ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, 0), 1);
     came_back_with = 0;

@@ -11,6 +11,7 @@
 #include "gui/textsel.h"
 #include "pages/pages.h"
 #include "protocol/protocol.h"
+#include "support/model_files.h"
 #include "support/page_rig.h"
 
 namespace {
@@ -27,19 +28,13 @@ const char default_tx_ini[] =
     "[countdowntimersettings]\nprealerttime=30000\nprealertinterval=10000\ntimeupinterval=10000\n"
     "[telemetry]\ntemp=celcius\nlength=meters\n";
 
-// text with the line "key=..." (the first one, after from) replaced by "key=value".
-std::string with_line(std::string text, const std::string &key, const std::string &value, const std::string &from = "") {
-    const size_t start = text.find(key + "=", from.empty() ? 0 : text.find(from));
+// text with its first line "key=..." replaced by "key=value".
+std::string with_line(std::string text, const std::string &key, const std::string &value) {
+    const size_t start = text.find(key + "=");
     if (start == std::string::npos) return text + "(no " + key + ")";
     const size_t end = text.find('\n', start);
     return text.replace(start, end - start, key + "=" + value);
 }
-
-// Four channels, each straight from one stick: Ch1 aileron, Ch2 elevator, Ch3 throttle, Ch4 rudder.
-const char sticks_model[] =
-    "name=Sticks\nmixermode=Advanced\n"
-    "[channel1]\ntemplate=simple\n[channel2]\ntemplate=simple\n[channel3]\ntemplate=simple\n[channel4]\ntemplate=simple\n"
-    "[mixer]\nsrc=AIL\ndest=Ch1\n[mixer]\nsrc=ELE\ndest=Ch2\n[mixer]\nsrc=THR\ndest=Ch3\n[mixer]\nsrc=RUD\ndest=Ch4\n";
 
 class TxConfig : public PageTest {
 protected:
@@ -223,7 +218,7 @@ TEST_F(TxConfig, TheLastRowsShowTheTelemetryUnits) {
 
 // Which stick moves which channel, in each stick mode chosen on the page.
 TEST_F(TxConfig, StickModeChosenFromTheKeysMapsTheSticks) {
-    write("models/model1.ini", sticks_model);
+    write("models/model1.ini", STICKS_MODEL);
     boot();
     open();
     to_row(1);
