@@ -101,33 +101,30 @@ const char *_tr(const char *text) {
 }
 
 namespace {
-// The kind of the next argument a tfp format takes from *fmt on: 'n' a number, 's' a text, 0 at
-// its end. The conversions are parsed as tfp_format parses them.
-char next_argument(const char **fmt) {
-    const char *p = *fmt;
-    char kind = 0;
-    while (*p && !kind) {
-        if (*p++ != '%') continue;
-        while (*p >= '0' && *p <= '9') p++;
-        if (*p == 'l') p++;
-        if (!*p) break;
-        const char conv = *p++;
-        if (conv == 's')
-            kind = 's';
-        else if (conv == 'd' || conv == 'u' || conv == 'x' || conv == 'X' || conv == 'c')
-            kind = 'n';
+// The next conversion of a printf format after *p (its letter, "%%" skipped), moving *p past it;
+// 0 at the end.
+char next_conversion(const char **p) {
+    for (const char *s = *p; *s; s++) {
+        if (*s != '%') continue;
+        s++;
+        while (*s && strchr("-+ #0123456789.l", *s)) s++;
+        if (!*s) break;
+        if (*s == '%') continue;
+        *p = s + 1;
+        return *s;
     }
-    *fmt = p;
-    return kind;
+    *p = "";
+    return 0;
 }
 }  // namespace
 
 const char *_tr_format(const char *format) {
     const char *translated = _tr(format);
-    for (const char *a = format, *b = translated;;) {
-        const char ka = next_argument(&a), kb = next_argument(&b);
-        if (ka != kb) return format;
-        if (!ka) return translated;
+    const char *a = format, *b = translated;
+    for (;;) {
+        const char ca = next_conversion(&a), cb = next_conversion(&b);
+        if (ca != cb) return format;
+        if (!ca) return translated;
     }
 }
 

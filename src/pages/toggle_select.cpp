@@ -131,6 +131,9 @@ int palette_index(uint8_t icon) {
 }
 
 unsigned select_buttons(uint32_t buttons, uint8_t flags, void *) {
+    // Enter goes on to the toolkit, its release too: that releases the pressed palette icon (or
+    // Revert), which is what chooses it.
+    if (buttons & BUTTON_MASK(BUT_ENTER)) return 0;
     if (flags & BUTTON_EV_RELEASE) return 1;
     const int n = num_positions();
     if (buttons & BUTTON_MASK(BUT_EXIT)) {

@@ -22,8 +22,7 @@ protected:
 };
 
 TEST_F(ChannelMonitor, OutputsWithoutATemplateAreLeftOutAndTheBarsFollowTheSticks) {
-    write("models/model1.ini", STICKS_MODEL);
-    boot();
+    boot_model(STICKS_MODEL);
     open();
     EXPECT_EQ(ScreenTexts(), (Texts{"Mixer output", "Ch1", "0", "Ch2", "0", "Ch3", "-100", "Ch4", "0", "->"}));
     EXPECT_TRUE(ShowsScreen("chantest_outputs"));
@@ -35,10 +34,8 @@ TEST_F(ChannelMonitor, OutputsWithoutATemplateAreLeftOutAndTheBarsFollowTheStick
 }
 
 TEST_F(ChannelMonitor, VirtualChannelsInUseFollowTheOutputs) {
-    write("models/model1.ini",
-          "name=V\n[channel1]\ntemplate=simple\n[virtchan2]\ntemplate=simple\n"
-          "[mixer]\nsrc=AIL\ndest=Virt2\nscalar=50\n");
-    boot();
+    boot_model("name=V\n[channel1]\ntemplate=simple\n[virtchan2]\ntemplate=simple\n"
+               "[mixer]\nsrc=AIL\ndest=Virt2\nscalar=50\n");
     open();
     key("r");
     wait(200);
@@ -66,8 +63,7 @@ TEST_F(ChannelMonitor, InputsOfTheTransmitterOnly) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         write("hardware.ini", c.hardware);
-        write("models/model1.ini", c.model);
-        boot();
+        boot_model(c.model);
         open();
         key("Right");
         auto names = [] {
@@ -121,8 +117,7 @@ int8_t came_back_with = 0;
 void back_here(int8_t arg) { came_back_with = arg; }
 
 TEST_F(ChannelMonitor, ShownOverAnotherPageReturnsToIt) {
-    write("models/model1.ini", STICKS_MODEL);
-    boot();
+    boot_model(STICKS_MODEL);
     ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, 0), 1);
     came_back_with = 0;
     PAGE_ChantestModal(back_here, 0);

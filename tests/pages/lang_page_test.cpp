@@ -66,7 +66,7 @@ TEST_F(LanguageChooser, ChoosingALanguageRebuildsTheScreensAndIsKeptAfterPowerOf
     EXPECT_EQ(PAGE_GetModal(), 0);
     const Texts texts = ScreenTexts();
     ASSERT_GE(texts.size(), 4u);
-    EXPECT_EQ(Texts(texts.begin(), texts.begin() + 4), (Texts{"Einstellen", "Generic settings", "Sprache", "\xC3\x84ndern"}));
+    EXPECT_EQ(Texts(texts.begin(), texts.begin() + 4), (Texts{"Einstellen", "Sprache", "\xC3\x84ndern", "Generic settings"}));
     EXPECT_TRUE(ShowsScreen("txconfig_german"));
 
     key("Return");  // the chooser again: on the language in use

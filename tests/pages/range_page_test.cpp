@@ -41,27 +41,28 @@ protected:
 };
 
 TEST_F(RangeTest, RunsAtTheLowestPowerAndPutsThePowerBack) {
-    write("models/model1.ini", devo_model);
-    boot();
+    boot_model(devo_model);
     open();
-    EXPECT_TRUE(ShowsScreen("range_start"));
-    const uint32_t before = sim->now();
-    wait(HOP_MS);
-    EXPECT_TRUE(all(powers_since(before), TXPOWER_150mW)) << "150mW before the test";
-
-    key("Return");
-    EXPECT_EQ(Model.tx_power, TXPOWER_100uW);
-    EXPECT_TRUE(ShowsScreen("range_running"));
-    const uint32_t running = sim->now();
-    wait(HOP_MS);
-    EXPECT_TRUE(all(powers_since(running), TXPOWER_100uW)) << "100uW on the radio while it runs";
-
-    key("Return");
-    EXPECT_EQ(Model.tx_power, TXPOWER_150mW);
-    EXPECT_TRUE(ShowsScreen("range_start"));
-    const uint32_t stopped = sim->now();
-    wait(HOP_MS);
-    EXPECT_TRUE(all(powers_since(stopped), TXPOWER_150mW)) << "and 150mW again after it";
+    // Before the test, while it runs, after it: each for a hop of the protocol.
+    struct Phase {
+        const char *key;  // that starts the phase
+        TxPower power;
+        const char *screen;
+    };
+    const Phase phases[] = {
+        {nullptr, TXPOWER_150mW, "range_start"},
+        {"Return", TXPOWER_100uW, "range_running"},
+        {"Return", TXPOWER_150mW, "range_start"},
+    };
+    for (const Phase &p : phases) {
+        SCOPED_TRACE(p.screen);
+        if (p.key) key(p.key);
+        EXPECT_EQ(Model.tx_power, p.power);
+        EXPECT_TRUE(ShowsScreen(p.screen));
+        const uint32_t from = sim->now();
+        wait(HOP_MS);
+        EXPECT_TRUE(all(powers_since(from), p.power)) << "the power on the radio";
+    }
 
     key("Return");
     key("Return", 1500);  // held: the test toggles once, not at every repeat
@@ -75,8 +76,7 @@ TEST_F(RangeTest, RunsAtTheLowestPowerAndPutsThePowerBack) {
 }
 
 TEST_F(RangeTest, PowerOffDuringTheTestSavesTheModelsOwnPower) {
-    write("models/model1.ini", devo_model);
-    boot();
+    boot_model(devo_model);
     open();
     key("Return");
     ASSERT_EQ(Model.tx_power, TXPOWER_100uW);
@@ -102,8 +102,7 @@ TEST_F(RangeTest, NotPossibleWithoutAmplifierOrAboveTheLowestPower) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         write("hardware.ini", c.hardware);
-        write("models/model1.ini", c.model);
-        boot();
+        boot_model(c.model);
         open();
         EXPECT_TRUE(ShowsScreen("range_impossible"));
         const TxPower power = Model.tx_power;

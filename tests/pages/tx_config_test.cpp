@@ -8,6 +8,7 @@
 
 #include "config/tx.h"
 #include "core/music.h"
+#include "gui/gui.h"
 #include "gui/textsel.h"
 #include "pages/pages.h"
 #include "protocol/protocol.h"
@@ -57,8 +58,9 @@ TEST_F(TxConfig, OpensOnTheFirstSectionWithTheLanguageFocused) {
     boot();
     open();
     EXPECT_TRUE(ShowsScreen("txconfig_top"));
-    EXPECT_EQ(ScreenTexts(), (Texts{"Configure", "Generic settings", "Language", "Change", "Stick mode", "Mode 2",
-                                    "Sticks", "Calibrate", "Buzz settings", "Buzz volume", "10"}));
+    // In list order: a row's section title comes after its label and control.
+    EXPECT_EQ(ScreenTexts(), (Texts{"Configure", "Language", "Change", "Generic settings", "Stick mode", "Mode 2",
+                                    "Sticks", "Calibrate", "Buzz volume", "10", "Buzz settings"}));
     EXPECT_EQ(FocusedText(), "Change");
     key("Escape");
     EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
@@ -218,8 +220,7 @@ TEST_F(TxConfig, TheLastRowsShowTheTelemetryUnits) {
 
 // Which stick moves which channel, in each stick mode chosen on the page.
 TEST_F(TxConfig, StickModeChosenFromTheKeysMapsTheSticks) {
-    write("models/model1.ini", STICKS_MODEL);
-    boot();
+    boot_model(STICKS_MODEL);
     open();
     to_row(1);
     struct Mode {
@@ -287,8 +288,7 @@ protected:
     void SetUp() override {
         TxConfig::SetUp();
         write("hardware.ini", "extra-switches=potx2\n");
-        write("models/model1.ini", "name=D\n[radio]\nprotocol=DEVO\nfixed_id=1234\ntx_power=150mW\n");
-        boot();
+        boot_model("name=D\n[radio]\nprotocol=DEVO\nfixed_id=1234\ntx_power=150mW\n");
         open();
         to_row(2);
         ASSERT_EQ(FocusedText(), "Calibrate");
@@ -393,6 +393,29 @@ TEST_F(Calibration, PowerKeyMeanwhileSavesWhatChangedBeforeButNotTheUnfinishedCa
     sim->press("\\");
     ASSERT_TRUE(sim->run_until_exit(2000));
     EXPECT_EQ(card.read("tx.ini"), with_line(default_tx_ini, "volume", "9"));
+}
+
+// The radio restarts as at power-on: a throttle left up holds it back with the safety box, over
+// the page, until the pilot accepts it.
+TEST_F(Calibration, TheRadioRestartsThroughTheSafetyCheck) {
+    boot_model("name=D\n[radio]\nprotocol=DEVO\nfixed_id=1234\n[safety]\nTHR=min\n");
+    open();
+    to_row(2);
+    start();
+    key("Return");
+    for (const char *k : {"q", "q", "q"}) key(k);
+    key("Return");
+    key("Return");
+    wait(300);
+    EXPECT_TRUE(PROTOCOL_WaitingForSafe());
+    ASSERT_NE(objDIALOG, nullptr) << "the safety box";
+    EXPECT_EQ(PAGE_GetID(), PAGEID_TXCFG);
+    EXPECT_TRUE(ShowsScreen("txconfig_safety_box"));
+    key("Return");  // Ok: the throttle as it is
+    wait(200);
+    EXPECT_EQ(objDIALOG, nullptr);
+    EXPECT_NE(proto_state & PROTO_STATE_READY, 0);
+    EXPECT_EQ(FocusedText(), "Calibrate");
 }
 
 }  // namespace
