@@ -47,7 +47,7 @@ int adjust_row(const GuiScrollable *s, int row, int shift) {
     while (r < s->item_count && remaining > 0) remaining -= row_size(s, r++);
     if (remaining < 0 && shift <= 0) remaining += row_size(s, r - 1);
     if (shift > 0) {
-        const int wanted = s->cur_row + s->visible_rows + shift - 1;  // the new last row
+        const int wanted = s->cur_row + s->visible_rows + shift - 1;  // the row that comes in, last
         const int last_whole = remaining < 0 ? r - 2 : r - 1;
         if (wanted < s->item_count && wanted > last_whole) {
             // The row coming in is the last one shown, under as many whole rows as fit.

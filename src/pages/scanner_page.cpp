@@ -5,11 +5,13 @@
 // The level is the chip's own RSSI reading. The loop-back bus of this build answers every read
 // with 0, so the scan shows no signal anywhere, which is what the chip reports.
 #include "config/display.h"
+#include "config/hardware.h"
 #include "config/language.h"
 #include "gfx/lcd_gfx.h"
 #include "gui/button.h"
 #include "host/clock.h"
 #include "host/host.h"
+#include "pages/dialogs.h"
 #include "pages/page_helpers.h"
 #include "pages/page_table.h"
 #include "protocol/cyrf6936.h"
@@ -93,8 +95,12 @@ const char *attenuator_text(GuiObject *, const void *) { return state().attenuat
 void toggle_enable(GuiObject *, const void *) {
     ScannerState &st = state();
     if (!st.enabled) {
-        // Without the chip there is nothing to listen with.
-        if (!PROTOCOL_HasModule(PROTOCOL_DEVO)) return;
+        // Without the chip there is nothing to listen with: the pilot is told so.
+        if (!PROTOCOL_HasModule(PROTOCOL_DEVO)) {
+            const char *const missing[TX_MODULE_LAST] = {MODULE_NAME[CYRF6936], nullptr, nullptr, nullptr, nullptr};
+            PAGE_ShowModuleDialog(missing);
+            return;
+        }
         st.enabled = 1;
         start_scan();
     } else {

@@ -21,7 +21,7 @@ enum CalibrateState : uint8_t {
     CAL_CENTER,  // waiting for the sticks to be centred
     CAL_RECORD,  // recording the extremes
     CAL_DONE,    // the done message is shown
-    CAL_KEEP,    // finished: the new calibration stays
+    CAL_KEEP,    // finished: the calibration just recorded stays
     CAL_CANCEL,  // the previous calibration goes back
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/gui.h"
 #include "pages/pages.h"
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
@@ -133,14 +134,18 @@ TEST_F(Scanner, LeavingWhileItRunsRestartsTheModelsProtocol) {
     EXPECT_EQ(count(CYRF_13_RSSI, left), 0u) << "the scan is over";
 }
 
-TEST_F(Scanner, NoScanWithoutTheChip) {
+TEST_F(Scanner, NoScanWithoutTheChipAndThePilotIsToldSo) {
     write("hardware.ini", "[modules]\nenable-cyrf6936=None\n");
     boot();
     open();
     sim->clear_observed();
     key("Return");
-    wait(2000);
+    ASSERT_NE(objDIALOG, nullptr);
+    EXPECT_TRUE(ShowsScreen("scanner_no_chip"));
+    key("Return");  // Ok
+    EXPECT_EQ(objDIALOG, nullptr);
     EXPECT_EQ(FocusedText(), "Off");
+    wait(2000);
     EXPECT_TRUE(sim->bus().empty());
 }
 
