@@ -166,6 +166,11 @@ void close_window(void) {
     if (HOST_Choice("", tempstring, _tr("Exit")) == 0) {
         CONFIG_SaveModelIfNeeded();
         CONFIG_SaveTxIfNeeded();
+        // A save that failed keeps the changes in memory: the pilot may go back to the
+        // transmitter rather than lose them.
+        if ((CONFIG_IsModelChanged() || CONFIG_IsTxChanged()) &&
+            HOST_Choice(_tr("Saving failed!"), _tr("Exit"), _tr("Cancel")) == 1)
+            return;
     }
     HOST_Exit(0);
 }

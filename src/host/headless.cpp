@@ -48,7 +48,8 @@ struct Headless {
     bool close_pending;  // the close box was pressed
     void (*main_loop_call)(void *);  // to run at the next wait of the main loop
     void *main_loop_context;
-    int close_choice;    // the button the user picks in the close dialog
+    int close_choices[2];  // the buttons the user picks in the close dialog and a question after it
+    int close_asked;
     void (*bus_observer)(const SimBusFrame &, void *);
     void *bus_context;
     uint8_t (*bus_responder)(const SimBusFrame &, void *);
@@ -296,7 +297,10 @@ void HOST_Repaint(void) { dispatch_keys(); }
 void HOST_Wake(void) { sim.woken = true; }
 
 // There is nobody to ask: the close box is never pressed headless.
-int HOST_Choice(const char *, const char *, const char *) { return sim.close_choice; }
+int HOST_Choice(const char *, const char *, const char *) {
+    const int asked = sim.close_asked < 2 ? sim.close_asked++ : 1;
+    return sim.close_choices[asked];
+}
 
 void HOST_Exit(int code) {
     SOUND_Close();
@@ -426,8 +430,10 @@ void SIM_CallInMainLoop(void (*fn)(void *), void *context) {
     sim.main_loop_context = context;
 }
 
-void SIM_CloseWindow(int choice) {
-    sim.close_choice = choice;
+void SIM_CloseWindow(int choice, int then_choice) {
+    sim.close_choices[0] = choice;
+    sim.close_choices[1] = then_choice;
+    sim.close_asked = 0;
     sim.close_pending = true;
 }
 void SIM_KeyUp(const SimKey &key) { queue_key(key, false); }

@@ -48,8 +48,9 @@ void SIM_KeyUp(const SimKey &key);
 void SIM_CallInMainLoop(void (*fn)(void *context), void *context);
 
 // The window's close box is pressed; choice is the button picked in the dialog that follows
-// (0 "Save & Exit", 1 "Exit"). The firmware sees it at its next toolkit dispatch.
-void SIM_CloseWindow(int choice);
+// (0 "Save & Exit", 1 "Exit"), then_choice the one picked when the save fails (0 "Exit",
+// 1 "Cancel"). The firmware sees it at its next toolkit dispatch.
+void SIM_CloseWindow(int choice, int then_choice = 0);
 
 // Observers, called as things happen (also from the tick); null to stop observing.
 struct SimBusFrame {

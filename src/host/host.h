@@ -110,7 +110,7 @@ enum : int {
 
 // The firmware's program entry (start-up, then the main loop; never returns).
 [[noreturn]] void firmware_main(void);
-// The window's close box.
+// The window's close box. Returns (the program goes on) only when the pilot cancels.
 void close_window(void);
 // One tick of the clock (the tick context's work).
 void ALARMhandler(void);

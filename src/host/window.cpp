@@ -116,6 +116,7 @@ void on_close(Fl_Widget *, void *) {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
     TICK_Unpark();  // firmware code runs from here
     close_window();
+    TICK_Park();  // the pilot went back: the toolkit's wait goes on
 }
 
 void drain_wake_pipe(int fd, void *) {
