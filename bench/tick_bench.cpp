@@ -1,6 +1,8 @@
-// Fidelity of the window program's real 1 ms tick: ticks delivered against expected, and how late
-// each comes against its deadline, with the main thread idle in the toolkit wait and busy in a
-// tight loop. Each case runs the clock for 10 s.
+// Fidelity of the window program's real 1 ms tick: ticks delivered (run, or left out because they
+// had nothing to do) against expected, and how late each tick that ran came against its
+// millisecond, with the main thread idle in the toolkit wait and busy in a tight loop. With only
+// the 5 ms and 100 ms callbacks armed, about a fifth of the ticks run. Each case runs the clock
+// for 10 s.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -16,9 +18,14 @@ namespace {
 constexpr int RUN_MS = 10000;
 
 std::vector<int64_t> lateness(RUN_MS * 2);  // room for the overshoot of the last wait
-volatile size_t count;
+volatile size_t count;    // ticks run
+volatile size_t left_out;  // ticks left out
 
 void probe(int64_t late_ns) {
+    if (late_ns == TICK_LEFT_OUT) {
+        left_out = left_out + 1;
+        return;
+    }
     if (count < lateness.size()) lateness[count] = late_ns;
     count = count + 1;
 }
@@ -42,6 +49,7 @@ void run(benchmark::State &state, bool busy) {
     }
     for (auto _ : state) {
         count = 0;
+        left_out = 0;
         TICK_SetProbe(probe);
         const int64_t start = mono_ms();
         if (busy) {
@@ -56,7 +64,8 @@ void run(benchmark::State &state, bool busy) {
         std::vector<int64_t> late(lateness.begin(), lateness.begin() + static_cast<long>(n));
         std::sort(late.begin(), late.end());
         auto at = [&late](double q) { return late.empty() ? 0.0 : late[static_cast<size_t>(q * (late.size() - 1))] / 1000.0; };
-        state.counters["delivered_pct"] = 100.0 * n / expected;
+        state.counters["delivered_pct"] = 100.0 * (count + left_out) / expected;
+        state.counters["run_pct"] = 100.0 * count / expected;
         state.counters["median_us"] = at(0.5);
         state.counters["p99_us"] = at(0.99);
         state.counters["worst_us"] = late.empty() ? 0.0 : late.back() / 1000.0;

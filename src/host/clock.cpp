@@ -23,6 +23,11 @@ bool reached(uint32_t deadline) {
 }
 
 void enable_bits(uint8_t bits) { __atomic_or_fetch(&timer_enable, bits, __ATOMIC_SEQ_CST); }
+
+// A deadline set by main-context code may come before the tick the backend sleeps until.
+void deadlines_changed() {
+    if (!in_tick) HOST_ClockChanged();
+}
 void disable_bits(uint8_t bits) { __atomic_and_fetch(&timer_enable, static_cast<uint8_t>(~bits), __ATOMIC_SEQ_CST); }
 }  // namespace
 
@@ -43,6 +48,7 @@ void CLOCK_SetMsecCallback(int index, uint32_t period_ms) {
     disable_bits(bit);
     msec_cbtime[index] = CLOCK_getms() + period_ms;
     enable_bits(bit);
+    deadlines_changed();
 }
 
 void CLOCK_ClearMsecCallback(int index) { disable_bits(static_cast<uint8_t>(1 << index)); }
@@ -53,6 +59,7 @@ void CLOCK_StartTimer(uint32_t delay, uint16_t (*callback)(void)) {
     timer_callback = callback;
     msec_cbtime[SLOT_PROTOCOL] = CLOCK_getms() + delay;
     enable_bits(TIMER_PROTOCOL_BIT);
+    deadlines_changed();
 }
 
 void CLOCK_StopTimer(void) { disable_bits(TIMER_PROTOCOL_BIT); }
@@ -66,6 +73,21 @@ void CLOCK_ResetWatchdog(void) { LCD_PlaceSticksIfPending(); }
 void CLOCK_BusyWait(void) { HOST_Spin(); }
 
 int CLOCK_InTick(void) { return in_tick; }
+
+uint32_t CLOCK_NextWork(uint32_t now) {
+    uint32_t due = now + CLOCK_IDLE_MS;
+    auto consider = [&due, now](uint32_t deadline) {
+        if (static_cast<int32_t>(deadline - now) <= 0)
+            due = now;
+        else if (static_cast<int32_t>(deadline - due) < 0)
+            due = deadline;
+    };
+    const uint8_t enabled = __atomic_load_n(&timer_enable, __ATOMIC_SEQ_CST);
+    if (timer_callback && (enabled & TIMER_PROTOCOL_BIT)) consider(msec_cbtime[SLOT_PROTOCOL]);
+    if (enabled & (1 << PRIORITY_MEDIUM)) consider(msec_cbtime[PRIORITY_MEDIUM]);
+    if (enabled & (1 << PRIORITY_LOW)) consider(msec_cbtime[PRIORITY_LOW]);
+    return due;
+}
 
 void ALARMhandler(void) {
     in_tick = 1;

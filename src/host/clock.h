@@ -20,3 +20,9 @@ void CLOCK_ResetWatchdog(void);
 void CLOCK_BusyWait(void);
 // True while the tick context runs (the code called by ALARMhandler).
 int CLOCK_InTick(void);
+
+// The millisecond count, not before now, of the next tick that has work: the earliest armed
+// deadline (now itself when one is already reached), or now + CLOCK_IDLE_MS when nothing is
+// armed. A tick before it would do nothing, so a backend may leave those ticks out.
+uint32_t CLOCK_NextWork(uint32_t now);
+constexpr uint32_t CLOCK_IDLE_MS = 100;

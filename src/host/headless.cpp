@@ -11,6 +11,7 @@
 #include <ucontext.h>
 
 #include "core/misc.h"
+#include "host/clock.h"
 #include "host/fs.h"
 #include "host/headless_reset.h"
 #include "host/host.h"
@@ -38,7 +39,9 @@ struct Headless {
     uint32_t now;       // virtual milliseconds
     uint32_t deadline;  // the driver gets control back when now reaches it
     bool ticking;
-    uint32_t next_tick;
+    uint32_t next_tick;  // no tick before it (the first comes 100 ms after the clock starts)
+    uint32_t work_due;   // the next tick with work (CLOCK_NextWork); the ticks before it do nothing
+    bool every_tick;     // run every tick all the same
     bool woken;
     bool started;
     bool ended;
@@ -125,13 +128,19 @@ void keep_to_wall_clock() {
     }
 }
 
-// One millisecond of virtual time, with the tick when it is due.
+bool reached(uint32_t ms) { return static_cast<int32_t>(sim.now - ms) >= 0; }
+
+// One millisecond of virtual time, with the tick when it is due. As in the window program, a tick
+// with nothing to do is left out.
 void pass_ms() {
     sim.now++;
     if (sim.audio) keep_to_wall_clock();
-    if (sim.ticking && static_cast<int32_t>(sim.now - sim.next_tick) >= 0) {
+    if (sim.ticking && reached(sim.next_tick)) {
         sim.next_tick = sim.now + 1;
-        ALARMhandler();
+        if (sim.every_tick || reached(sim.work_due)) {
+            ALARMhandler();
+            sim.work_due = CLOCK_NextWork(sim.now);
+        }
     }
     SOUND_AdvanceMs();
 }
@@ -248,10 +257,13 @@ bool write_pbm(FILE *f, const uint8_t *fb) {
 int HOST_ClockStart(void) {
     sim.ticking = true;
     sim.next_tick = sim.now + FIRST_TICK_MS;
+    sim.work_due = sim.next_tick;
     return 1;
 }
 
 uint32_t HOST_NowMs(void) { return sim.now; }
+
+void HOST_ClockChanged(void) { sim.work_due = CLOCK_NextWork(sim.now); }
 
 void HOST_Spin(void) {
     yield_to_driver();
@@ -374,6 +386,8 @@ int SIM_RunUntilExit(uint32_t max_ms) {
 }
 
 void SIM_StopAudio(void) { SOUND_Close(); }
+
+void SIM_TickEveryMs(int on) { sim.every_tick = on != 0; }
 
 int SIM_Ended(void) { return sim.ended; }
 int SIM_ExitCode(void) { return sim.exit_code; }

@@ -21,6 +21,9 @@ int SIM_RunUntilExit(uint32_t max_ms);
 // Stops the audio output of the run (so a recording device gets everything); the firmware's end
 // and SIM_Reset do it too.
 void SIM_StopAudio(void);
+// Runs the clock's tick on every millisecond, as the transmitter's timer interrupt does, instead
+// of only on those where something is due. Both give the same run; tests compare them.
+void SIM_TickEveryMs(int on);
 int SIM_Ended(void);
 int SIM_ExitCode(void);
 uint32_t SIM_Now(void);

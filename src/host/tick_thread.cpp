@@ -1,16 +1,26 @@
 #include "host/tick_thread.h"
 
 #include <errno.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 
+#include "host/clock.h"
 #include "host/host.h"
 
+// The tick of millisecond m runs at the start of m on the monotonic clock (whose millisecond count
+// is the firmware's clock). Most ticks have nothing to do: the thread sleeps until the next tick
+// that has work (CLOCK_NextWork, published after every tick and by TICK_Reschedule when the main
+// context arms a deadline) and leaves the ticks before it out. They would only have read the clock.
+// A thread held up past its tick runs the ticks it missed back to back, each reading the clock
+// afresh, as a timer that fires every millisecond would after a stall.
 namespace {
 enum MainState : int {
     RUNNING,  // the main thread may be running firmware code: ticks interrupt it by signal
@@ -19,8 +29,8 @@ enum MainState : int {
 };
 
 constexpr int64_t NS_PER_MS = 1000000;
-constexpr int64_t FIRST_TICK_NS = 100 * NS_PER_MS;
-constexpr int64_t RESYNC_NS = 100 * NS_PER_MS;  // after a longer stall, do not replay every tick
+constexpr uint32_t FIRST_TICK_MS = 100;
+constexpr int32_t RESYNC_MS = 100;  // after a longer stall, do not replay every tick
 
 pthread_t main_thread;
 pthread_t tick_thread;
@@ -30,6 +40,9 @@ sem_t tick_done;
 int tick_signal;
 std::atomic<void (*)(int64_t)> probe{nullptr};
 int64_t current_deadline_ns;  // written by the tick thread before each tick
+// The millisecond of the next tick with work; the tick thread sleeps on it (a futex word).
+std::atomic<uint32_t> due_ms;
+static_assert(sizeof(due_ms) == sizeof(uint32_t), "a futex word is 32 bits");
 
 int64_t mono_ns() {
     timespec t;
@@ -37,9 +50,30 @@ int64_t mono_ns() {
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+uint32_t ms_of(int64_t ns) { return static_cast<uint32_t>(ns / NS_PER_MS); }
+
+// The monotonic time at which millisecond count ms begins (ms lies within 2^31 ms of now).
+int64_t start_of(uint32_t ms, int64_t now_ns) {
+    return (now_ns / NS_PER_MS + static_cast<int32_t>(ms - ms_of(now_ns))) * NS_PER_MS;
+}
+
+bool before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+uint32_t *futex_word() { return reinterpret_cast<uint32_t *>(&due_ms); }
+
+// Sleeps until until_ns, or until due_ms no longer holds seen.
+void sleep_on_due(uint32_t seen, int64_t until_ns) {
+    const timespec t{static_cast<time_t>(until_ns / 1000000000), static_cast<long>(until_ns % 1000000000)};
+    syscall(SYS_futex, futex_word(), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen, &t, nullptr, FUTEX_BITSET_MATCH_ANY);
+}
+
+// Tick context: after each tick.
+void publish_next_work() { due_ms.store(CLOCK_NextWork(TICK_NowMs()), std::memory_order_release); }
+
 void run_tick() {
     if (void (*p)(int64_t) = probe.load(std::memory_order_relaxed)) p(mono_ns() - current_deadline_ns);
     ALARMhandler();
+    publish_next_work();
 }
 
 void on_tick_signal(int) {
@@ -49,27 +83,49 @@ void on_tick_signal(int) {
     errno = saved;
 }
 
+void tick(uint32_t ms, int64_t now_ns) {
+    current_deadline_ns = start_of(ms, now_ns);
+    int expected = PARKED;
+    if (main_state.compare_exchange_strong(expected, TICKING, std::memory_order_acquire)) {
+        run_tick();
+        main_state.store(PARKED, std::memory_order_release);
+    } else {
+        pthread_kill(main_thread, tick_signal);
+        while (sem_wait(&tick_done) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+void report_left_out(uint32_t count) {
+    void (*p)(int64_t) = probe.load(std::memory_order_relaxed);
+    if (!p) return;
+    for (uint32_t i = 0; i < count; i++) p(TICK_LEFT_OUT);
+}
+
 void *tick_main(void *) {
     prctl(PR_SET_TIMERSLACK, 1UL);
-    int64_t next = mono_ns() + FIRST_TICK_NS;
+    uint32_t last = due_ms.load() - 1;  // the last tick run or left out
     for (;;) {
-        const timespec t{static_cast<time_t>(next / 1000000000), static_cast<long>(next % 1000000000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        const uint32_t seen = due_ms.load(std::memory_order_acquire);
+        const uint32_t due = before(last, seen) ? seen : last + 1;
+        int64_t now = mono_ns();
+        const int64_t at = start_of(due, now);
+        if (now < at) {
+            sleep_on_due(seen, at);  // on a new due_ms, look again
+            if (stopping.load()) return nullptr;
+            continue;
         }
         if (stopping.load()) return nullptr;
-        current_deadline_ns = next;
-        int expected = PARKED;
-        if (main_state.compare_exchange_strong(expected, TICKING, std::memory_order_acquire)) {
-            run_tick();
-            main_state.store(PARKED, std::memory_order_release);
-        } else {
-            pthread_kill(main_thread, tick_signal);
-            while (sem_wait(&tick_done) != 0 && errno == EINTR) {
-            }
+        report_left_out(due - last - 1);
+        uint32_t ms = due;
+        for (;;) {
+            tick(ms, now);
+            last = ms;
+            now = mono_ns();
+            const uint32_t now_ms = ms_of(now);
+            if (!before(last, now_ms)) break;  // caught up
+            ms = static_cast<int32_t>(now_ms - last) > RESYNC_MS ? now_ms : last + 1;
         }
-        next += NS_PER_MS;
-        const int64_t now = mono_ns();
-        if (now - next > RESYNC_NS) next = now;
     }
 }
 }  // namespace
@@ -83,6 +139,7 @@ int TICK_Start(void) {
     sa.sa_flags = SA_RESTART;
     sigfillset(&sa.sa_mask);
     if (sigaction(tick_signal, &sa, nullptr) != 0) return 0;
+    due_ms.store(TICK_NowMs() + FIRST_TICK_MS);
     // The tick thread must never take its own signal.
     sigset_t block, old;
     sigemptyset(&block);
@@ -93,6 +150,12 @@ int TICK_Start(void) {
     if (rc != 0) return 0;
     pthread_detach(tick_thread);
     return 1;
+}
+
+void TICK_Reschedule(void) {
+    const uint32_t due = CLOCK_NextWork(TICK_NowMs());
+    const uint32_t old = due_ms.exchange(due, std::memory_order_release);
+    if (before(due, old)) syscall(SYS_futex, futex_word(), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr, nullptr, 0);
 }
 
 void TICK_Park(void) { main_state.store(PARKED, std::memory_order_release); }
@@ -112,6 +175,6 @@ void TICK_Stop(void) {
     pthread_sigmask(SIG_BLOCK, &block, nullptr);
 }
 
-uint32_t TICK_NowMs(void) { return static_cast<uint32_t>(mono_ns() / NS_PER_MS); }
+uint32_t TICK_NowMs(void) { return ms_of(mono_ns()); }
 
 void TICK_SetProbe(void (*p)(int64_t)) { probe.store(p); }

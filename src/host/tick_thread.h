@@ -10,9 +10,14 @@ int TICK_Start(void);
 // The main thread stops (park) and resumes (unpark) running firmware code.
 void TICK_Park(void);
 void TICK_Unpark(void);
+// The main context armed or moved a clock deadline: the tick thread looks again at when the next
+// tick with work is due.
+void TICK_Reschedule(void);
 // No more ticks; called before the process ends.
 void TICK_Stop(void);
 uint32_t TICK_NowMs(void);
 
-// Lateness of every tick against its deadline, in nanoseconds (for measurements).
+// For measurements: called for every tick, with its lateness against the start of its millisecond
+// in nanoseconds, or with TICK_LEFT_OUT for a tick left out because it had nothing to do.
+constexpr int64_t TICK_LEFT_OUT = -1;
 void TICK_SetProbe(void (*probe)(int64_t late_ns));

@@ -89,7 +89,15 @@ int mywin::handle(int event) {
     }
 }
 
-void set_readout(void *handle, int32_t value) {
+// The value each read-out shows: its text is formatted again only when the value changed (the
+// read-outs are refreshed before every toolkit wait, mostly with nothing new).
+int32_t shown_inputs[NUM_TX_INPUTS];
+int32_t shown_channels[12];
+bool readouts_filled;
+
+void set_readout(void *handle, int32_t value, int32_t *shown) {
+    if (readouts_filled && value == *shown) return;
+    *shown = value;
     char text[16];
     snprintf(text, sizeof text, "%6.2f%%", value * 100.0 / 10000);
     Fl_Output *o = static_cast<Fl_Output *>(handle);
@@ -98,8 +106,9 @@ void set_readout(void *handle, int32_t value) {
 
 void update_channels(void *) {
     if (!gui.input_readout[0]) return;
-    for (int i = 0; i < NUM_TX_INPUTS; i++) set_readout(gui.input_readout[i], CHAN_ReadInput(i + 1));
-    for (int i = 0; i < 12; i++) set_readout(gui.channel_readout[i], Channels[i]);
+    for (int i = 0; i < NUM_TX_INPUTS; i++) set_readout(gui.input_readout[i], CHAN_ReadInput(i + 1), &shown_inputs[i]);
+    for (int i = 0; i < 12; i++) set_readout(gui.channel_readout[i], Channels[i], &shown_channels[i]);
+    readouts_filled = true;
 }
 
 Fl_Output *readout(int x, int y, int w, const char *label) {
@@ -139,6 +148,8 @@ void toolkit_check() {
 int HOST_ClockStart(void) { return TICK_Start(); }
 
 uint32_t HOST_NowMs(void) { return TICK_NowMs(); }
+
+void HOST_ClockChanged(void) { TICK_Reschedule(); }
 
 void HOST_Spin(void) { __builtin_ia32_pause(); }
 

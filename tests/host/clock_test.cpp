@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <string>
 #include <vector>
 
 #include "core/main.h"
+#include "mixer/mixer.h"
+#include "protocol/protocol.h"
 #include "support/sim.h"
 
 namespace {
+using orvane_test::BusFrame;
+using orvane_test::Card;
 using orvane_test::MissingDirectory;
 using orvane_test::Sim;
 
@@ -134,6 +141,100 @@ TEST_F(Clock, MillisecondCallbacksComeOneTheirPeriodAfterBeingArmed) {
     priority_ready = 0;
     sim.wait(300);
     EXPECT_EQ(priority_ready, 0);
+}
+
+uint16_t return_40() { return 40; }
+
+TEST_F(Clock, NextWorkIsTheEarliestArmedDeadline) {
+    Sim sim(MissingDirectory(), 5000);
+    sim.wait(200);
+    const uint32_t now = sim.now();
+    struct Case {
+        const char *name;
+        int protocol;     // protocol deadline from now, or -1 for a stopped timer
+        int mixer;        // 5 ms callback deadline from now, or -1 for none
+        int ui;           // 100 ms callback deadline from now, or -1 for none
+        uint32_t expect;  // from now
+    };
+    const Case cases[] = {
+        {"nothing armed", -1, -1, -1, CLOCK_IDLE_MS},
+        {"the protocol alone", 40, -1, -1, 40},
+        {"the mixer before the protocol", 40, 5, 100, 5},
+        {"a reached deadline is due now", 0, 5, 100, 0},
+        {"a stopped timer does not count", -1, -1, 100, 100},
+        {"beyond the idle look-again", 500, -1, -1, CLOCK_IDLE_MS},
+    };
+    for (const Case &c : cases) {
+        CLOCK_StopTimer();
+        CLOCK_ClearMsecCallback(PRIORITY_MEDIUM);
+        CLOCK_ClearMsecCallback(PRIORITY_LOW);
+        if (c.protocol >= 0) CLOCK_StartTimer(static_cast<uint32_t>(c.protocol), return_40);
+        if (c.mixer >= 0) CLOCK_SetMsecCallback(PRIORITY_MEDIUM, static_cast<uint32_t>(c.mixer));
+        if (c.ui >= 0) CLOCK_SetMsecCallback(PRIORITY_LOW, static_cast<uint32_t>(c.ui));
+        EXPECT_EQ(CLOCK_NextWork(now) - now, c.expect) << c.name;
+    }
+    CLOCK_StopTimer();
+    CLOCK_StartTimer(10, return_40);
+    EXPECT_EQ(CLOCK_NextWork(now + 20), now + 20) << "a deadline passed is due at once";
+    CLOCK_StopTimer();
+}
+
+// A run of the bundled card's first model, with sticks, a switch and a trim button: what goes on
+// the air, what sounds and what the channels and the flags do, millisecond by millisecond.
+std::string frame_text(const BusFrame &f) {
+    std::string s = std::to_string(f.time_ms) + " " + std::to_string(f.module) + ":";
+    for (uint8_t b : f.bytes) s += " " + std::to_string(b);
+    return s;
+}
+
+std::vector<std::string> record_run(const char *protocol, bool bind, bool every_tick) {
+    Card card;
+    const std::string cmd = "cp -r '" ORVANE_SOURCE_DIR "/filesystem/k7zr/.' '" + card.path() + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    std::string model = card.read("models/model1.ini");
+    model.replace(model.find("protocol=DEVO"), 13, std::string("protocol=") + protocol);
+    card.write("models/model1.ini", model);
+    std::vector<std::string> events;
+    Sim sim(card.path());
+    SIM_TickEveryMs(every_tick);
+    uint8_t flags_seen = 0;
+    auto step = [&](uint32_t ms) {
+        for (uint32_t i = 0; i < ms; i++) {
+            sim.wait(1);
+            std::string line = std::to_string(sim.now());
+            for (int ch = 0; ch < 8; ch++) line += " " + std::to_string(sim.channel(ch));
+            const uint8_t flags = priority_ready;
+            if (flags != flags_seen) line += " flags " + std::to_string(flags);
+            flags_seen = flags;
+            events.push_back(line);
+        }
+    };
+    step(3000);
+    if (bind) PROTOCOL_Bind();
+    for (const char *k : {"q", "q", "w", "e", "c", "x", "Shift+A"}) {
+        sim.press(k);
+        step(120);
+        sim.release(k);
+        step(35);
+    }
+    step(30000);
+    for (const BusFrame &f : sim.bus()) events.push_back(frame_text(f));
+    for (const SimTone &t : sim.tones()) events.push_back("tone " + std::to_string(t.time_ms) + " " + std::to_string(t.frequency));
+    return events;
+}
+
+TEST(ClockTicks, LeavingOutTheTicksWithNothingToDoChangesNothing) {
+    struct Case {
+        const char *protocol;
+        bool bind;
+    };
+    for (const Case &c : {Case{"DEVO", false}, Case{"DSMX", true}}) {
+        const std::vector<std::string> every = record_run(c.protocol, c.bind, true);
+        const std::vector<std::string> due = record_run(c.protocol, c.bind, false);
+        ASSERT_EQ(every.size(), due.size()) << c.protocol;
+        for (size_t i = 0; i < every.size(); i++) ASSERT_EQ(every[i], due[i]) << c.protocol << ", event " << i;
+        EXPECT_GT(every.size(), 34000u) << c.protocol << " was on the air";
+    }
 }
 
 }  // namespace
