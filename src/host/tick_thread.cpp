@@ -20,7 +20,13 @@
 // that has work (CLOCK_NextWork, published after every tick and by TICK_Reschedule when the main
 // context arms a deadline) and leaves the ticks before it out. They would only have read the clock.
 // A thread held up past its tick runs the ticks it missed back to back, each reading the clock
-// afresh, as a timer that fires every millisecond would after a stall.
+// afresh, as a timer that fires every millisecond would after a stall (and leaves out those that
+// find nothing due).
+//
+// A thread that sleeps for milliseconds wakes up tens of microseconds after its time (more than
+// one that wakes every millisecond, as the processor sleeps deeper). The thread therefore sleeps
+// until a little before the tick and spins for the rest; the lead adapts so that about one wake in
+// ten comes early enough to spin, which keeps both the lateness and the spinning small.
 namespace {
 enum MainState : int {
     RUNNING,  // the main thread may be running firmware code: ticks interrupt it by signal
@@ -31,6 +37,9 @@ enum MainState : int {
 constexpr int64_t NS_PER_MS = 1000000;
 constexpr uint32_t FIRST_TICK_MS = 100;
 constexpr int32_t RESYNC_MS = 100;  // after a longer stall, do not replay every tick
+constexpr int64_t MAX_LEAD_NS = 200000;
+constexpr int64_t LEAD_STEP_NS = 1000;  // up by one step for a late wake, down by nine for an early one
+constexpr int EARLY_STEPS = 9;
 
 pthread_t main_thread;
 pthread_t tick_thread;
@@ -38,8 +47,9 @@ std::atomic<int> main_state{RUNNING};
 std::atomic<bool> stopping{false};
 sem_t tick_done;
 int tick_signal;
-std::atomic<void (*)(int64_t)> probe{nullptr};
-int64_t current_deadline_ns;  // written by the tick thread before each tick
+std::atomic<TickProbe> probe{nullptr};
+uint32_t current_ms;          // written by the tick thread before each tick
+int64_t current_deadline_ns;
 // The millisecond of the next tick with work; the tick thread sleeps on it (a futex word).
 std::atomic<uint32_t> due_ms;
 static_assert(sizeof(due_ms) == sizeof(uint32_t), "a futex word is 32 bits");
@@ -71,7 +81,7 @@ void sleep_on_due(uint32_t seen, int64_t until_ns) {
 void publish_next_work() { due_ms.store(CLOCK_NextWork(TICK_NowMs()), std::memory_order_release); }
 
 void run_tick() {
-    if (void (*p)(int64_t) = probe.load(std::memory_order_relaxed)) p(mono_ns() - current_deadline_ns);
+    if (TickProbe p = probe.load(std::memory_order_relaxed)) p(current_ms, mono_ns() - current_deadline_ns);
     ALARMhandler();
     publish_next_work();
 }
@@ -84,6 +94,7 @@ void on_tick_signal(int) {
 }
 
 void tick(uint32_t ms, int64_t now_ns) {
+    current_ms = ms;
     current_deadline_ns = start_of(ms, now_ns);
     int expected = PARKED;
     if (main_state.compare_exchange_strong(expected, TICKING, std::memory_order_acquire)) {
@@ -96,27 +107,47 @@ void tick(uint32_t ms, int64_t now_ns) {
     }
 }
 
-void report_left_out(uint32_t count) {
-    void (*p)(int64_t) = probe.load(std::memory_order_relaxed);
+// Ticks first .. first + count - 1 had nothing to do.
+void report_left_out(uint32_t first, uint32_t count) {
+    TickProbe p = probe.load(std::memory_order_relaxed);
     if (!p) return;
-    for (uint32_t i = 0; i < count; i++) p(TICK_LEFT_OUT);
+    for (uint32_t i = 0; i < count; i++) p(first + i, TICK_LEFT_OUT);
+}
+
+// How far before a tick the thread wakes; adapted after every timed sleep.
+int64_t lead_ns = 30000;
+
+void adapt_lead(bool woke_early) {
+    lead_ns += woke_early ? -EARLY_STEPS * LEAD_STEP_NS : LEAD_STEP_NS;
+    if (lead_ns < 0) lead_ns = 0;
+    if (lead_ns > MAX_LEAD_NS) lead_ns = MAX_LEAD_NS;
 }
 
 void *tick_main(void *) {
     prctl(PR_SET_TIMERSLACK, 1UL);
     uint32_t last = due_ms.load() - 1;  // the last tick run or left out
+    bool slept = false;                 // the thread woke from a sleep until the lead
     for (;;) {
         const uint32_t seen = due_ms.load(std::memory_order_acquire);
         const uint32_t due = before(last, seen) ? seen : last + 1;
         int64_t now = mono_ns();
         const int64_t at = start_of(due, now);
-        if (now < at) {
-            sleep_on_due(seen, at);  // on a new due_ms, look again
+        if (now < at - lead_ns) {
+            sleep_on_due(seen, at - lead_ns);  // on a new due_ms, look again
             if (stopping.load()) return nullptr;
+            slept = true;
             continue;
         }
+        if (slept) adapt_lead(now < at);
+        slept = false;
+        while (now < at) {
+            __builtin_ia32_pause();
+            now = mono_ns();
+        }
         if (stopping.load()) return nullptr;
-        report_left_out(due - last - 1);
+        report_left_out(last + 1, due - last - 1);
+        // This tick, then the ticks missed while it ran late: each reads the clock as it is now, so
+        // once nothing is due now the rest would do nothing and are left out.
         uint32_t ms = due;
         for (;;) {
             tick(ms, now);
@@ -124,7 +155,15 @@ void *tick_main(void *) {
             now = mono_ns();
             const uint32_t now_ms = ms_of(now);
             if (!before(last, now_ms)) break;  // caught up
-            ms = static_cast<int32_t>(now_ms - last) > RESYNC_MS ? now_ms : last + 1;
+            if (static_cast<int32_t>(now_ms - last) > RESYNC_MS) {
+                ms = now_ms;
+            } else if (before(now_ms, due_ms.load(std::memory_order_acquire))) {
+                report_left_out(last + 1, now_ms - last);
+                last = now_ms;
+                break;
+            } else {
+                ms = last + 1;
+            }
         }
     }
 }
@@ -177,4 +216,4 @@ void TICK_Stop(void) {
 
 uint32_t TICK_NowMs(void) { return ms_of(mono_ns()); }
 
-void TICK_SetProbe(void (*p)(int64_t)) { probe.store(p); }
+void TICK_SetProbe(TickProbe p) { probe.store(p); }

@@ -17,7 +17,9 @@ void TICK_Reschedule(void);
 void TICK_Stop(void);
 uint32_t TICK_NowMs(void);
 
-// For measurements: called for every tick, with its lateness against the start of its millisecond
-// in nanoseconds, or with TICK_LEFT_OUT for a tick left out because it had nothing to do.
+// For measurements: called for every tick with its millisecond and its lateness against the start
+// of that millisecond in nanoseconds, or TICK_LEFT_OUT for a tick left out because it had nothing
+// to do (reported when the next tick runs).
 constexpr int64_t TICK_LEFT_OUT = -1;
-void TICK_SetProbe(void (*probe)(int64_t late_ns));
+typedef void (*TickProbe)(uint32_t ms, int64_t late_ns);
+void TICK_SetProbe(TickProbe probe);
