@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh build|run|test
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev)
+packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev zlib1g-dev)
 case "${1:-build}" in
   test) packages+=(xvfb xauth xdotool alsa-utils libasound2-plugins xfonts-base pcf2bdf) ;;
 esac

@@ -16,6 +16,8 @@
 #include "host/headless_reset.h"
 #include "host/host.h"
 #include "host/lcd.h"
+#include "host/png.h"
+#include "host/radio_monitor.h"
 #include "telemetry/datalog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -191,57 +193,6 @@ constexpr NamedKey named_keys[] = {
 constexpr char plain_keys[] = "qawsedrftgyhzxcvbnm";
 constexpr char trim_keys[] = "AQDESWFR";
 
-// PNG of the screen: 1-bit grey, one stored deflate block.
-void put_be32(FILE *f, uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                          static_cast<uint8_t>(v)};
-    fwrite(b, 1, 4, f);
-}
-
-void put_chunk(FILE *f, const char *type, const uint8_t *data, uint32_t len) {
-    static uint8_t buf[2048];
-    memcpy(buf, type, 4);
-    if (len) memcpy(buf + 4, data, len);
-    put_be32(f, len);
-    fwrite(buf, 1, len + 4, f);
-    put_be32(f, Crc(buf, len + 4));
-}
-
-bool write_png(FILE *f, const uint8_t *fb) {
-    constexpr int ROW = 1 + HOST_LCD_WIDTH / 8;
-    constexpr int RAW = ROW * HOST_LCD_HEIGHT;
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    fwrite(signature, 1, 8, f);
-    uint8_t ihdr[13] = {0, 0, 0, HOST_LCD_WIDTH, 0, 0, 0, HOST_LCD_HEIGHT, 1, 0, 0, 0, 0};
-    put_chunk(f, "IHDR", ihdr, sizeof ihdr);
-    uint8_t z[2 + 5 + RAW + 4];
-    uint8_t *raw = z + 7;
-    memset(raw, 0, RAW);
-    for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
-        for (int x = 0; x < HOST_LCD_WIDTH; x++) {
-            const bool ink = fb[(y * HOST_LCD_WIDTH + x) * 3] == HOST_INK;
-            if (!ink) raw[y * ROW + 1 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-    }
-    z[0] = 0x78;
-    z[1] = 0x01;
-    z[2] = 0x01;
-    z[3] = RAW & 0xff;
-    z[4] = RAW >> 8;
-    z[5] = static_cast<uint8_t>(~RAW & 0xff);
-    z[6] = static_cast<uint8_t>((~RAW >> 8) & 0xff);
-    uint32_t a = 1, b = 0;
-    for (int i = 0; i < RAW; i++) {
-        a = (a + raw[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    const uint32_t adler = (b << 16) | a;
-    for (int i = 0; i < 4; i++) z[7 + RAW + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
-    put_chunk(f, "IDAT", z, sizeof z);
-    put_chunk(f, "IEND", nullptr, 0);
-    return !ferror(f);
-}
-
 bool write_pbm(FILE *f, const uint8_t *fb) {
     fprintf(f, "P1\n%d %d\n", HOST_LCD_WIDTH, HOST_LCD_HEIGHT);
     for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
@@ -316,11 +267,13 @@ void HOST_LibraryEnter(void) {}
 void HOST_LibraryLeave(void) {}
 
 void HOST_OnBusSelect(int module, int selected) {
+    MONITOR_OnBusSelect(module, selected);
     end_frame();
     sim.frame_module = selected ? module : -1;
 }
 
 uint8_t HOST_OnBusByte(uint8_t byte) {
+    MONITOR_OnBusByte(byte);
     if (sim.frame_length == MAX_FRAME) end_frame();
     sim.frame[sim.frame_length++] = byte;
     if (!sim.bus_responder) return byte;
@@ -333,10 +286,12 @@ void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
 }
 
 void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count) {
+    MONITOR_OnPpm(notch_us, widths, count);
     if (sim.ppm_observer) sim.ppm_observer(SimPpm{sim.now, notch_us, count, widths}, sim.ppm_context);
 }
 
 void HOST_OnHidReport(const int8_t *report, uint8_t length) {
+    MONITOR_OnHidReport(report, length);
     if (sim.hid_observer) sim.hid_observer(SimHidReport{sim.now, length, report}, sim.hid_context);
 }
 
@@ -449,7 +404,7 @@ int SIM_WriteScreen(const char *path) {
     if (!f) return 0;
     const size_t n = strlen(path);
     const bool pbm = n >= 4 && strcmp(path + n - 4, ".pbm") == 0;
-    bool ok = pbm ? write_pbm(f, HOST_Framebuffer()) : write_png(f, HOST_Framebuffer());
+    bool ok = pbm ? write_pbm(f, HOST_Framebuffer()) : PNG_WriteLcd(f, HOST_Framebuffer(), 1, 0xFF) != 0;
     ok = (fclose(f) == 0) && ok;
     return ok ? 1 : 0;
 }

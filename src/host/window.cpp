@@ -19,6 +19,7 @@
 #include "host/host.h"
 #include "host/inputs.h"
 #include "host/lcd.h"
+#include "host/radio_monitor.h"
 #include "host/tick_thread.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
@@ -235,9 +236,13 @@ int HOST_AudioOutput(void) { return 1; }
 void HOST_LibraryEnter(void) { TICK_Park(); }
 void HOST_LibraryLeave(void) { TICK_Unpark(); }
 
-void HOST_OnBusSelect(int, int) {}
-uint8_t HOST_OnBusByte(uint8_t byte) { return byte; }
+// The radio monitor watches what goes out; the bus loops back.
+void HOST_OnBusSelect(int module, int selected) { MONITOR_OnBusSelect(module, selected); }
+uint8_t HOST_OnBusByte(uint8_t byte) {
+    MONITOR_OnBusByte(byte);
+    return byte;
+}
 void HOST_OnTone(uint16_t, uint16_t, uint8_t) {}
-void HOST_OnPpm(unsigned, const volatile uint16_t *, int) {}
-void HOST_OnHidReport(const int8_t *, uint8_t) {}
+void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count) { MONITOR_OnPpm(notch_us, widths, count); }
+void HOST_OnHidReport(const int8_t *report, uint8_t length) { MONITOR_OnHidReport(report, length); }
 
