@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "boot_card.h"
 #include "config/model.h"
 #include "host/clock.h"
 #include "host/headless.h"
@@ -28,12 +29,7 @@ typedef uint16_t (*Callback)(void);
 // Boots on an empty card with the model on the protocol; the manager starts it, and it is started
 // again here so that its callbacks begin at a known point. No tick runs after that.
 Callback start(uint8_t protocol, uint8_t channels, bool telemetry, ProtoCmds how) {
-    static char card[] = "/tmp/orvane-bench-XXXXXX";
-    static bool made = false;
-    if (!made && !mkdtemp(card)) abort();
-    made = true;
-    SIM_Boot(card);
-    SIM_Run(50);
+    BootOnEmptyCard();
     Model.protocol = protocol;
     Model.num_channels = channels;
     Model.proto_opts[0] = telemetry;

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "boot_card.h"
 #include "config/model.h"
 #include "host/headless.h"
 #include "protocol/protocol.h"
@@ -19,12 +20,7 @@ constexpr uint32_t SLOT_MS = 2400;
 
 // Boots on an empty card with the model on the protocol, bound (fixed id), telemetry on.
 void boot(uint8_t protocol) {
-    static char card[] = "/tmp/orvane-bench-XXXXXX";
-    static bool made = false;
-    if (!made && !mkdtemp(card)) abort();
-    made = true;
-    SIM_Boot(card);
-    SIM_Run(50);
+    BootOnEmptyCard();
     Model.protocol = protocol;
     Model.fixed_id = 1234;
     Model.num_channels = 12;

@@ -1,38 +1,39 @@
-// libFuzzer target: whatever a memory card may hold. The first byte chooses the file, the rest is
-// its content; the firmware's own reader loads it (and, for settings and models, writes it back).
-// Built like the other targets (see devo_telemetry_fuzz.cpp):
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_card_files -max_len=4096
+// Fuzz target: whatever a memory card may hold. The first byte chooses the file, the rest is its
+// content; the firmware's own reader loads it (and, for settings and models, writes it back).
+// Seeds in corpus/card_files/: the card's files, each behind the byte of its kind.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "config/display.h"
 #include "config/language.h"
 #include "config/model.h"
 #include "config/tx.h"
 #include "core/music.h"
+#include "fuzz_support.h"
 #include "gfx/lcd_image.h"
 #include "gfx/lcd_string.h"
 #include "host/headless.h"
 #include "host/lcd.h"
 
 namespace {
-enum Kind : uint8_t { TX, HARDWARE, MODEL, TEMPLATE, THEME, SOUND, LANGUAGE, FONT, BITMAP, KINDS };
+// The kinds, by the first byte (modulo their count); new kinds go at the end, so that the seeds
+// keep their meaning.
+enum Kind : uint8_t { TX, HARDWARE, MODEL, TEMPLATE, THEME, SOUND, LANGUAGE, FONT, BITMAP, LAYOUT, KINDS };
 
 constexpr const char *paths[KINDS] = {
-    "tx.ini", "hardware.ini", "models/model1.ini", "template/t.ini", "media/config.ini",
-    "media/sound.ini", "language/lang1.txt", "media/f.fon", "media/b.bmp",
+    "tx.ini",          "hardware.ini",       "models/model1.ini", "template/t.ini", "media/config.ini",
+    "media/sound.ini", "language/lang1.txt", "media/f.fon",       "media/b.bmp",    "layout/l.ini",
 };
+// What the firmware may leave beside the file: the backups of what did not read cleanly.
+constexpr const char *leftovers[] = {"tx.ini.bad", "models/model1.ini.bad"};
 
-void enter_card() {
+void make_folders() {
     static bool done = false;
     if (done) return;
     done = true;
-    static char card[] = "/tmp/orvane-fuzz-card-XXXXXX";
-    if (!mkdtemp(card) || chdir(card) != 0) abort();
-    constexpr const char *dirs[] = {"models", "template", "media", "language"};
+    constexpr const char *dirs[] = {"models", "template", "media", "language", "layout"};
     for (const char *dir : dirs) mkdir(dir, 0755);
 }
 
@@ -64,8 +65,10 @@ void draw_bitmap(const char *path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
-    enter_card();
+    const fuzz::InCard in_card;
+    make_folders();
     SIM_Reset();
+    fuzz::QuietReports();
     LCD_Clear(0);
     const Kind kind = static_cast<Kind>(data[0] % KINDS);
     put(paths[kind], data + 1, size - 1);
@@ -101,9 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case BITMAP:
         draw_bitmap(paths[BITMAP]);
         break;
+    case LAYOUT:
+        CONFIG_ReadLayout(paths[LAYOUT]);
+        break;
     case KINDS:
         break;
     }
     remove(paths[kind]);
+    for (const char *f : leftovers) remove(f);
     return 0;
 }

@@ -1,17 +1,11 @@
-// libFuzzer target: whatever a DEVO receiver might answer in a receive window (status, byte count,
+// Fuzz target: whatever a DEVO receiver might answer in a receive window (status, byte count,
 // packet bytes) goes through the chip driver into the telemetry decoder of the running firmware.
-// Built with clang only:
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DORVANE_FUZZ=ON
-//         -DORVANE_WINDOW=OFF -DORVANE_BENCH=OFF && cmake --build build-fuzz --target fuzz_devo_telemetry
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_devo_telemetry -max_len=40
-// (the firmware library and the program share the sanitizer runtime as a shared library, which
-// therefore cannot come first in the load order).
+// The first byte is the chip's byte count, the rest the packet. Seeds in corpus/devo_telemetry/.
 #include <stdint.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
+#include <stddef.h>
 
 #include "config/model.h"
+#include "fuzz_support.h"
 #include "host/headless.h"
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
@@ -35,9 +29,8 @@ uint8_t answer(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    static char card[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (!mkdtemp(card)) abort();
-    SIM_Boot(card);
+    SIM_Boot(fuzz::CardDir());
+    fuzz::QuietReports();
     SIM_Run(50);
     Model.protocol = PROTOCOL_DEVO;
     Model.fixed_id = 1;  // bound from the start: every packet but the fourth on a channel opens a window
@@ -48,6 +41,7 @@ void boot() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fuzz::InCard in_card;  // where the running firmware left its working directory
     static bool booted = false;
     if (!booted) boot();
     booted = true;

@@ -1,18 +1,15 @@
-// libFuzzer target: whatever a DSM receiver might answer in a receive window (status, byte count,
+// Fuzz target: whatever a DSM receiver might answer in a receive window (status, byte count,
 // packet bytes) goes through the chip driver into the DSM telemetry decoder of the running firmware,
 // and nothing but the telemetry record may change: the model and the transmitter settings are
-// checked after every input. Built with clang only:
-//   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DORVANE_FUZZ=ON
-//         -DORVANE_WINDOW=OFF -DORVANE_BENCH=OFF && cmake --build build-fuzz --target fuzz_dsm_telemetry
-//   ASAN_OPTIONS=verify_asan_link_order=0 build-fuzz/fuzz/fuzz_dsm_telemetry -max_len=40
-// The first input byte is the receive status, the second the byte count, the rest the packet.
+// checked after every input. The first input byte is the receive status, the second the byte
+// count, the rest the packet. Seeds in corpus/dsm_telemetry/.
 #include <stdint.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include "config/model.h"
 #include "config/tx.h"
 #include "core/misc.h"
+#include "fuzz_support.h"
 #include "host/headless.h"
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
@@ -42,9 +39,8 @@ uint32_t settings_crc() { return Crc(&Model, sizeof Model) ^ Crc(&Transmitter, s
 uint32_t settings;
 
 void boot() {
-    static char card[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (!mkdtemp(card)) abort();
-    SIM_Boot(card);
+    SIM_Boot(fuzz::CardDir());
+    fuzz::QuietReports();
     SIM_Run(50);
     Model.protocol = PROTOCOL_DSMX;
     Model.num_channels = 12;
@@ -57,6 +53,7 @@ void boot() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const fuzz::InCard in_card;  // where the running firmware left its working directory
     static bool booted = false;
     if (!booted) boot();
     booted = true;

@@ -1,6 +1,8 @@
-// Converts a text-art picture into a 16-bit Windows bitmap for the card.
+// Converts a text-art picture into a 16-bit Windows bitmap for the card, or a square of it into the
+// program's scalable desktop icon (ink black on the LCD's grey).
 //
 //   orvane-bmpgen INPUT.txt OUTPUT.bmp
+//   orvane-bmpgen --svg X Y SIZE INPUT.txt OUTPUT.svg    the SIZE x SIZE square at column X, row Y
 //
 // The text file holds header lines, then the picture as rows of characters:
 //   # ...            comment ('#' and a blank), ignored everywhere
@@ -11,6 +13,7 @@
 // Without "cells" the picture is one block and its rows give the size.
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -80,36 +83,28 @@ void put32(std::vector<uint8_t> &out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: orvane-bmpgen INPUT.txt OUTPUT.bmp\n");
-        return 2;
-    }
-    Format format = Format::None;
-    int cell_w = 0, cell_h = 0;
-    std::vector<Block> blocks;
-    if (!read_art(argv[1], format, cell_w, cell_h, blocks)) return 1;
-
-    // Assemble the picture rows.
-    std::vector<std::string> rows;
+// The picture's rows: one block, or the cells placed side by side.
+bool assemble(const char *path, int cell_w, int cell_h, const std::vector<Block> &blocks, std::vector<std::string> &rows) {
     if (cell_w) {
         rows.assign(cell_h, std::string());
         for (size_t b = 0; b < blocks.size(); b++) {
             const Block &blk = blocks[b];
             bool fits = (int)blk.size() == cell_h;
             for (const auto &r : blk) fits = fits && (int)r.size() == cell_w;
-            if (!fits) return fail(std::string(argv[1]) + ": cell " + std::to_string(b) + " is not " +
-                                   std::to_string(cell_w) + " x " + std::to_string(cell_h)), 1;
+            if (!fits) return fail(std::string(path) + ": cell " + std::to_string(b) + " is not " +
+                                   std::to_string(cell_w) + " x " + std::to_string(cell_h));
             for (int y = 0; y < cell_h; y++) rows[y] += blk[y];
         }
-    } else {
-        if (blocks.size() != 1) return fail(std::string(argv[1]) + ": several blocks without a cells line"), 1;
-        rows = blocks[0];
-        for (const auto &r : rows)
-            if (r.size() != rows[0].size()) return fail(std::string(argv[1]) + ": rows of different lengths"), 1;
+        return true;
     }
+    if (blocks.size() != 1) return fail(std::string(path) + ": several blocks without a cells line");
+    rows = blocks[0];
+    for (const auto &r : rows)
+        if (r.size() != rows[0].size()) return fail(std::string(path) + ": rows of different lengths");
+    return true;
+}
+
+std::vector<uint8_t> bitmap(const std::vector<std::string> &rows, Format format) {
     const int width = (int)rows[0].size();
     const int height = (int)rows.size();
     const int row_bytes = (width * 2 + 3) & ~3;
@@ -153,11 +148,81 @@ int main(int argc, char **argv) {
         }
         for (int pad = width * 2; pad < row_bytes; pad++) out.push_back(0);
     }
+    return out;
+}
 
-    FILE *f = fopen(argv[2], "wb");
-    if (!f) return fail(std::string("cannot create ") + argv[2]), 1;
-    bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+// The size x size square at (x0, y0) as an SVG icon: the LCD's grey with rounded corners and a
+// margin, each run of ink pixels in a row one black rectangle.
+std::string svg_icon(const std::vector<std::string> &rows, int x0, int y0, int size) {
+    constexpr int MARGIN = 2;
+    const int side = size + 2 * MARGIN;
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(side * 4) +
+                      "\" height=\"" + std::to_string(side * 4) + "\" viewBox=\"0 0 " + std::to_string(side) + " " +
+                      std::to_string(side) + "\" shape-rendering=\"crispEdges\">\n";
+    out += "<rect width=\"" + std::to_string(side) + "\" height=\"" + std::to_string(side) +
+           "\" rx=\"3\" fill=\"#aaaaaa\"/>\n";
+    for (int y = 0; y < size; y++) {
+        const std::string &row = rows[y0 + y];
+        for (int x = 0; x < size;) {
+            if (row[x0 + x] != '#') {
+                x++;
+                continue;
+            }
+            int end = x;
+            while (end < size && row[x0 + end] == '#') end++;
+            out += "<rect x=\"" + std::to_string(x + MARGIN) + "\" y=\"" + std::to_string(y + MARGIN) + "\" width=\"" +
+                   std::to_string(end - x) + "\" height=\"1\"/>\n";
+            x = end;
+        }
+    }
+    return out + "</svg>\n";
+}
+
+bool write_file(const char *path, const void *data, size_t size) {
+    FILE *f = fopen(path, "wb");
+    if (!f) return fail(std::string("cannot create ") + path);
+    bool ok = fwrite(data, 1, size, f) == size;
     ok = fclose(f) == 0 && ok;
-    if (!ok) return fail(std::string("cannot write ") + argv[2]), 1;
-    return 0;
+    if (!ok) {
+        remove(path);
+        return fail(std::string("cannot write ") + path);
+    }
+    return true;
+}
+
+bool parse_count(const char *text, int &value) {
+    char *end;
+    const long v = strtol(text, &end, 10);
+    if (!text[0] || *end || v < 0 || v > 100000) return false;
+    value = (int)v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const bool svg = argc > 1 && strcmp(argv[1], "--svg") == 0;
+    int x0 = 0, y0 = 0, size = 0;
+    if (svg ? argc != 7 || !parse_count(argv[2], x0) || !parse_count(argv[3], y0) || !parse_count(argv[4], size) || !size
+            : argc != 3) {
+        fprintf(stderr, "usage: orvane-bmpgen INPUT.txt OUTPUT.bmp\n"
+                        "       orvane-bmpgen --svg X Y SIZE INPUT.txt OUTPUT.svg\n");
+        return 2;
+    }
+    const char *input = argv[argc - 2];
+    const char *output = argv[argc - 1];
+    Format format = Format::None;
+    int cell_w = 0, cell_h = 0;
+    std::vector<Block> blocks;
+    std::vector<std::string> rows;
+    if (!read_art(input, format, cell_w, cell_h, blocks) || !assemble(input, cell_w, cell_h, blocks, rows)) return 1;
+    if (!svg) {
+        const std::vector<uint8_t> out = bitmap(rows, format);
+        return write_file(output, out.data(), out.size()) ? 0 : 1;
+    }
+    if (x0 + size > (int)rows[0].size() || y0 + size > (int)rows.size())
+        return fail(std::string(input) + ": the icon's square is not inside the " + std::to_string(rows[0].size()) +
+                    " x " + std::to_string(rows.size()) + " picture"), 1;
+    const std::string out = svg_icon(rows, x0, y0, size);
+    return write_file(output, out.data(), out.size()) ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 #include "config/config_file.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "config/language.h"
 #include "host/fs.h"
+#include "pages/dialogs.h"
 
 uint32_t CONFIG_GetField(const void *record, uint16_t offset, uint8_t width) {
     const uint8_t *p = static_cast<const uint8_t *>(record) + offset;
@@ -35,12 +37,44 @@ void CONFIG_SetField(void *record, uint16_t offset, uint8_t width, uint32_t valu
     }
 }
 
-int CONFIG_WriteFile(const char *path, void (*write)(FILE *f)) {
-    FILE *f = FS_OpenForWrite(path);
-    if (!f) return 0;
+int64_t CONFIG_Number(const char *value, int base) { return strtoll(value, nullptr, base); }
+
+bool CONFIG_ReadNumber(const char *value, int64_t lo, int64_t hi, int64_t *out, int base) {
+    const int64_t v = CONFIG_Number(value, base);
+    if (v < lo || v > hi) return false;
+    if (out) *out = v;
+    return true;
+}
+
+int CONFIG_WriteFile(const char *path, void (*write)(FILE *f), bool keep_old) {
+    FILE *f = FS_OpenForWrite(path, keep_old);
+    if (!f) {
+        PAGE_ReportProblem("Cannot save %s: %s", path, FS_LastError());
+        return 0;
+    }
     // The file holds the untranslated names, whatever language is on screen.
     CONFIG_EnableLanguage(0);
     write(f);
     CONFIG_EnableLanguage(1);
-    return FS_CommitWrite(f);
+    const int result = FS_CommitWrite(f);
+    if (!result) PAGE_ReportProblem("Cannot save %s: %s", path, FS_LastError());
+    if (result == FS_SAVED_KEPT_OLD) PAGE_ReportProblem("Saved %s; the old file is now %s.bad", path, path);
+    return result ? 1 : 0;
+}
+
+bool CONFIG_ReadCleanly(const char *path, int parse_result) {
+    if (parse_result > 0) {
+        PAGE_ReportProblem("%s did not read cleanly (line %d); saving keeps it as %s.bad", path, parse_result, path);
+        return false;
+    }
+    if (parse_result < 0) {
+        if (!FS_Exists(path)) return true;
+        PAGE_ReportProblem("%s did not read cleanly (cannot be read); saving keeps it as %s.bad", path, path);
+        return false;
+    }
+    FILE *f = FS_Open(path, "rb");
+    const bool empty = f && fgetc(f) == EOF;
+    if (f) fclose(f);
+    if (empty) PAGE_ReportProblem("%s did not read cleanly (empty); saving keeps it as %s.bad", path, path);
+    return !empty;
 }

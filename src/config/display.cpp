@@ -1,10 +1,10 @@
 #include "config/display.h"
 
 #include <stddef.h>
-#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
+#include "config/config_file.h"
 #include "config/ini.h"
 #include "gfx/lcd_string.h"
 
@@ -140,11 +140,15 @@ constexpr Section sections[] = {
     {"trim", false, bargraph_keys, offsetof(DisplayRecord, trim), DISPLAY_TRIM_TRANSPARENT},
 };
 
-// 0xRRGGBB, hexadecimal with an optional "0x", to RGB565.
-uint16_t get_color(const char *value) {
-    const unsigned long rgb = strtoul(value, nullptr, 16);
+constexpr int64_t MAX_RGB = 0xFFFFFF;
+
+// 0xRRGGBB, hexadecimal with an optional "0x", to RGB565; false for a number that is no colour.
+bool get_color(const char *value, uint16_t *color) {
+    int64_t rgb;
+    if (!CONFIG_ReadNumber(value, 0, MAX_RGB, &rgb, 16)) return false;
     const unsigned r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
-    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    *color = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    return true;
 }
 
 const Key *find_key(const Key *keys, const char *name) {
@@ -155,15 +159,23 @@ const Key *find_key(const Key *keys, const char *name) {
 
 void store_u16(uint8_t *field, uint16_t v) { memcpy(field, &v, sizeof v); }
 
-void store(uint8_t *record, const Key &key, uint32_t flag, const char *value) {
+// Stores the key's value; false (the line is an error, the field keeps what it had) for a
+// number out of its field's range.
+bool store(uint8_t *record, const Key &key, uint32_t flag, const char *value) {
     uint8_t *field = record + key.offset;
     switch (key.kind) {
-        case VALUE_U8:
-            *field = static_cast<uint8_t>(strtol(value, nullptr, 10));
+        case VALUE_U8: {
+            int64_t v;
+            if (!CONFIG_ReadNumber(value, 0, CONFIG_FieldMax(1), &v)) return false;
+            *field = static_cast<uint8_t>(v);
             break;
-        case VALUE_COLOR:
-            store_u16(field, get_color(value));
+        }
+        case VALUE_COLOR: {
+            uint16_t color;
+            if (!get_color(value, &color)) return false;
+            store_u16(field, color);
             break;
+        }
         case VALUE_FONT:
             *field = FONT_GetFromString(value);
             break;
@@ -173,15 +185,19 @@ void store(uint8_t *record, const Key &key, uint32_t flag, const char *value) {
             }
             break;
         case VALUE_FLAG:
-            if (strtol(value, nullptr, 10))
+            if (CONFIG_Number(value))
                 Display.flags |= flag;
             else
                 Display.flags &= ~flag;
             break;
-        case VALUE_ALL_FG:
-            for (int i = 0; i < 3; i++) store_u16(field + 2 * i, get_color(value));
+        case VALUE_ALL_FG: {
+            uint16_t color;
+            if (!get_color(value, &color)) return false;
+            for (int i = 0; i < 3; i++) store_u16(field + 2 * i, color);
             break;
+        }
     }
+    return true;
 }
 
 int label_kind(const char *name) {
@@ -196,14 +212,14 @@ int display_handler(void *, const char *section, const char *name, const char *v
         const int kind = label_kind(section + 5);
         if (kind < 0) return 0;
         if (const Key *key = find_key(label_keys, name))
-            store(reinterpret_cast<uint8_t *>(&Display.label[kind]), *key, 0, value);
+            return store(reinterpret_cast<uint8_t *>(&Display.label[kind]), *key, 0, value);
         return 1;
     }
     for (const Section &s : sections) {
         const bool match = s.prefix ? strncasecmp(section, s.name, strlen(s.name)) == 0 : strcasecmp(section, s.name) == 0;
         if (!match) continue;
         if (const Key *key = find_key(s.keys, name))
-            store(reinterpret_cast<uint8_t *>(&Display) + s.base, *key, s.flag, value);
+            return store(reinterpret_cast<uint8_t *>(&Display) + s.base, *key, s.flag, value);
         return 1;
     }
     return 1;

@@ -1,9 +1,9 @@
 #include "config/hardware.h"
 
-#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
+#include "config/config_file.h"
 #include "config/ini.h"
 #include "host/inputs.h"
 #include "host/stubs.h"
@@ -28,7 +28,7 @@ int module_of(const char *key, const char *prefix) {
 
 int module_key(TransmitterRecord *t, const char *name, const char *value) {
     if (strcasecmp(name, "force") == 0) {
-        if (strtol(value, nullptr, 10)) t->hw_flags |= HWFLAG_FORCE_MODULES;
+        if (CONFIG_Number(value)) t->hw_flags |= HWFLAG_FORCE_MODULES;
         return 1;
     }
     int m = module_of(name, MODULE_ENABLE_PIN);
@@ -36,13 +36,15 @@ int module_key(TransmitterRecord *t, const char *name, const char *value) {
     m = module_of(name, MODULE_HAS_PA);
     if (m >= 0) {
         const uint8_t bit = static_cast<uint8_t>(1u << m);
-        if (strtol(value, nullptr, 10)) t->module_has_pa |= bit;
+        if (CONFIG_Number(value)) t->module_has_pa |= bit;
         else t->module_has_pa &= static_cast<uint8_t>(~bit);
         return 1;
     }
     m = module_of(name, MODULE_CONFIG);
     if (m >= 0) {
-        t->module_config[m] = static_cast<uint8_t>(strtoul(value, nullptr, 16));
+        int64_t v;
+        if (!CONFIG_ReadNumber(value, 0, CONFIG_FieldMax(1), &v, 16)) return 0;
+        t->module_config[m] = static_cast<uint8_t>(v);
         return 1;
     }
     return 0;
@@ -52,8 +54,13 @@ int hardware_handler(void *user, const char *section, const char *name, const ch
     TransmitterRecord *t = static_cast<TransmitterRecord *>(user);
     if (!section[0]) {
         // Keys the firmware does not know are left for other builds of the hardware: accepted.
-        if (strcasecmp(name, "extra-switches") == 0) CHAN_SetSwitchCfg(value);
-        else if (strcasecmp(name, "txid") == 0) t->txid = static_cast<uint32_t>(strtoul(value, nullptr, 16));
+        if (strcasecmp(name, "extra-switches") == 0) {
+            CHAN_SetSwitchCfg(value);
+        } else if (strcasecmp(name, "txid") == 0) {
+            int64_t v;
+            if (!CONFIG_ReadNumber(value, 0, CONFIG_FieldMax(4), &v, 16)) return 0;
+            t->txid = static_cast<uint32_t>(v);
+        }
         return 1;
     }
     if (strcasecmp(section, SECTION_MODULES) == 0) return module_key(t, name, value);

@@ -5,11 +5,14 @@
 
 #include "config/language.h"
 #include "core/misc.h"
+#include "host/fs.h"
 
 namespace {
 constexpr int MAX_LINE = 200;
 constexpr int MAX_SECTION = 50;
 constexpr int MAX_NAME = 50;
+// No configuration file comes near this; a file that does not end is read no further.
+constexpr int MAX_LINES = 65536;
 
 char *rstrip(char *s) {
     char *p = s + strlen(s);
@@ -41,7 +44,10 @@ int ini_parse_file(FILE *file, ini_handler handler, void *user) {
     int error = 0;
 
     while (fgets(line, sizeof line, file)) {
-        lineno++;
+        if (++lineno > MAX_LINES) {
+            if (!error) error = lineno;
+            break;
+        }
         char *start = line;
         if (lineno == 1 && static_cast<unsigned char>(start[0]) == 0xEF && static_cast<unsigned char>(start[1]) == 0xBB &&
             static_cast<unsigned char>(start[2]) == 0xBF)
@@ -83,7 +89,7 @@ int ini_parse_file(FILE *file, ini_handler handler, void *user) {
 }
 
 int ini_parse(const char *path, ini_handler handler, void *user) {
-    FILE *file = fopen(path, "r");
+    FILE *file = FS_Open(path, "r");
     if (!file) return -1;
     const int error = ini_parse_file(file, handler, user);
     fclose(file);

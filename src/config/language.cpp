@@ -11,6 +11,7 @@
 
 namespace {
 constexpr int LINE_LEN = 300;
+constexpr int LANG_MAX_LINES = 65536;  // far more than any language file holds
 constexpr char LANG_DIR[] = "language";
 constexpr char LANG_PREFIX[] = "lang";
 
@@ -44,7 +45,8 @@ void load(FILE *file) {
     uint16_t used = 0;
     int count = 0;
     bool first = true;
-    while (fgets(line, sizeof line, file)) {
+    // Every line read counts, so that a file that does not end is read no further.
+    for (int lines = 0; lines < LANG_MAX_LINES && fgets(line, sizeof line, file); lines++) {
         char *text = line;
         // A byte-order mark belongs to the file, not to its first line.
         if (first && strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
@@ -54,7 +56,7 @@ void load(FILE *file) {
         if (count == LANG_MAX_STRINGS) break;
         fix_crlf(text + 1);
         const uint16_t hash = fnv_16_str(text + 1);
-        if (!fgets(line, sizeof line, file)) break;
+        if (++lines == LANG_MAX_LINES || !fgets(line, sizeof line, file)) break;
         const size_t len = fix_crlf(line);
         if (used + len + 1 > LANG_STRINGS_SIZE) break;
         memcpy(strings + used, line, len + 1);
@@ -117,7 +119,7 @@ void CONFIG_ReadLang(uint8_t n) {
         char path[sizeof LANG_DIR + sizeof name];
         if (walk_lang_files(n, name) == n) {
             tfp_snprintf(path, sizeof path, "%s/%s", LANG_DIR, name);
-            if (FILE *file = fopen(path, "r")) {
+            if (FILE *file = FS_Open(path, "r")) {
                 load(file);
                 fclose(file);
                 Transmitter.language = n;

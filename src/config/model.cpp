@@ -34,6 +34,8 @@ constexpr int DIR_NAME_SIZE = 13;  // a listed name: 12 characters and the termi
 
 // CRC of the model as loaded.
 uint32_t crc32;
+// The current model's file read cleanly (or was missing), so a save may simply replace it.
+bool file_clean = true;
 
 // Values a cleared record carries besides zeros. Empty mixer slots get the scale and trim flag
 // too, so that a mixer read without those keys has them.
@@ -77,13 +79,10 @@ bool is_template_name(const char *name) {
     return len > slen && strcasecmp(name + len - slen, INI_SUFFIX) == 0;
 }
 
-// A folder opens like a file on some hosts; only reading tells them apart.
 bool is_plain_file(const char *path) {
-    FILE *f = fopen(path, "rb");
-    if (!f) return false;
-    const bool readable = fgetc(f) != EOF || !ferror(f);
-    fclose(f);
-    return readable;
+    FILE *f = FS_Open(path, "rb");
+    if (f) fclose(f);
+    return f != nullptr;
 }
 
 // What follows reading the mixing part of a model or of a template.
@@ -142,7 +141,7 @@ int CONFIG_ReadModel(int n) {
     char path[PATH_SIZE];
     model_path(path, n);
     ModelReader r = {};
-    CONFIG_ParseModelFile(path, &r);
+    file_clean = CONFIG_ReadCleanly(path, CONFIG_ParseModelFile(path, &r));
     if (!Model.layout[0].x && !Model.layout[0].y) {
         // The default elements; the quick pages too, unless the model has its own.
         const bool own_pages = has_quickpages();
@@ -169,7 +168,11 @@ int CONFIG_ReadModel(int n) {
 int CONFIG_WriteModel(int n) {
     char path[PATH_SIZE];
     model_path(path, n);
-    return CONFIG_WriteFile(path, CONFIG_WriteModelFile);
+    // A file that did not read cleanly holds more than the record: it is kept before it goes.
+    const bool current = n == Transmitter.current_model;
+    if (!CONFIG_WriteFile(path, CONFIG_WriteModelFile, current && !file_clean)) return 0;
+    if (current) file_clean = true;
+    return 1;
 }
 
 int CONFIG_IsModelChanged(void) { return model_crc() != crc32; }
@@ -182,9 +185,11 @@ void CONFIG_SaveModelIfNeeded(void) {
 
 void CONFIG_ResetModel(void) {
     const uint8_t n = Transmitter.current_model;
+    const bool clean = file_clean;  // of model n's file, which a save replaces
     PROTOCOL_DeInit();
     CONFIG_ReadModel(0);
     Transmitter.current_model = n;
+    file_clean = clean;
     tfp_snprintf(Model.name, MODEL_NAME_SIZE, "Model%d", n);
 }
 

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+constexpr int MAX_MODELS = 200;  // model slots: models/model1.ini .. model200.ini
 constexpr int NUM_MIXERS = 104;
 constexpr int NUM_OUT_CHANNELS = 16;
 constexpr int NUM_VIRT_CHANNELS = 10;

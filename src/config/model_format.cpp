@@ -96,6 +96,18 @@ void set(void *record, const ModelKey &k, int32_t value) {
     CONFIG_SetField(record, k.offset, width(k.kind), static_cast<uint32_t>(value));
 }
 
+// The values a numeric key's field holds.
+void range(KeyKind kind, int64_t *lo, int64_t *hi) {
+    const uint8_t w = width(kind);
+    if (is_signed(kind)) {
+        *hi = CONFIG_FieldMax(w) / 2;
+        *lo = -*hi - 1;
+    } else {
+        *lo = 0;
+        *hi = CONFIG_FieldMax(w);
+    }
+}
+
 constexpr const char *model_types[] = {"heli", "plane", "multi"};
 constexpr const char *template_words[] = {"none", "simple", "expo_dr", "complex", "cyclic1", "cyclic2", "cyclic3"};
 constexpr const char *mux_words[] = {"replace", "multiply", "add", "max", "min", "delay", "beep"};
@@ -150,7 +162,13 @@ int CONFIG_ReadKey(const KeyTable &table, void *record, const char *name, const 
         switch (k.kind) {
         case KIND_SOURCE: set(record, k, INPUT_ParseSourceName(value)); break;
         case KIND_BUTTON: set(record, k, CONFIG_ParseButton(value)); break;
-        default: set(record, k, CONFIG_Decimal(value)); break;
+        default: {
+            int64_t lo, hi, v;
+            range(k.kind, &lo, &hi);
+            if (!CONFIG_ReadNumber(value, lo, hi, &v)) return 0;  // out of the field's range
+            set(record, k, static_cast<int32_t>(v));
+            break;
+        }
         }
         return 1;
     }
@@ -184,11 +202,6 @@ int CONFIG_FindWord(const WordList &list, const char *value) {
         if (word && mapstrcasecmp(value, word) == 0) return static_cast<int>(i);
     }
     return -1;
-}
-
-int32_t CONFIG_Decimal(const char *value) {
-    // strtol, unlike atoi, is defined for any text; values past 32 bits keep their low 32 bits.
-    return static_cast<int32_t>(static_cast<uint32_t>(strtol(value, nullptr, 10)));
 }
 
 int CONFIG_ReadNumberList(const char *value, int8_t *out, int max) {

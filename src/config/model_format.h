@@ -37,7 +37,8 @@ struct KeyTable {
 // others.
 extern const KeyTable _secnone, _secradio, _secmixer, _seclimit, _sectrim, _secswash, _sectimer, _secppm;
 
-// Sets the field of the table's key name from value; 0 when the table has no such key.
+// Sets the field of the table's key name from value; 0 when the table has no such key or the
+// number is out of the field's range (the field then keeps what it had).
 int CONFIG_ReadKey(const KeyTable &table, void *record, const char *name, const char *value);
 // Writes the table's keys that are not special and differ from their defaults.
 void CONFIG_WriteKeys(FILE *f, const KeyTable &table, const void *record);
@@ -57,8 +58,6 @@ int CONFIG_FindWord(const WordList &list, const char *value);
 // The word of index, or null outside the list.
 const char *CONFIG_Word(const WordList &list, unsigned index);
 
-// The C library's decimal conversion: leading digits with an optional sign, anything else 0.
-int32_t CONFIG_Decimal(const char *value);
 // A comma-separated list of numbers ("points", "value"): each element is digits with an optional
 // "-" anywhere before its comma, clamped to -127..127; reading stops at any other character.
 // Stores at most max elements in order; returns how many.

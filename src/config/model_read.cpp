@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "config/config_file.h"
 #include "config/ini.h"
 #include "config/model_format.h"
 #include "config/model_names.h"
@@ -17,9 +18,11 @@ namespace {
 constexpr char QUICKPAGE_KEY[] = "quickpage";
 constexpr char MAP_KEY[] = "map";
 constexpr int MAX_LAYOUT_NUMBERS = 5;
+constexpr int64_t MAX_PPM_IN_COUNT = 63;  // ppmin_num_channels has six bits
+constexpr int64_t MAX_LAYOUT_POS = 511;   // x and y have nine bits each
 
 bool is(const char *name, const char *key) { return strcasecmp(name, key) == 0; }
-bool on(const char *value) { return CONFIG_Decimal(value) != 0; }
+bool on(const char *value) { return CONFIG_Number(value) != 0; }
 
 // ---- Layout lines ----
 
@@ -37,7 +40,7 @@ uint8_t box_source(const char *text) {
 }
 
 // Up to five comma-separated integers, then text; returns how many integers.
-int layout_numbers(const char *value, int32_t *numbers, const char **text) {
+int layout_numbers(const char *value, int64_t *numbers, const char **text) {
     int n = 0;
     const char *p = value;
     while (n < MAX_LAYOUT_NUMBERS) {
@@ -46,7 +49,7 @@ int layout_numbers(const char *value, int32_t *numbers, const char **text) {
         if (*q == '-') q++;
         if (!isdigit(static_cast<unsigned char>(*q))) break;
         char *end;
-        numbers[n++] = static_cast<int32_t>(strtol(p, &end, 10));
+        numbers[n++] = strtoll(p, &end, 10);
         p = end;
         if (*p != ',') break;
         p++;
@@ -72,11 +75,14 @@ int layout_key(const char *name, const char *value, bool quickpages) {
     }
     const int kind = CONFIG_FindWord(ELEM_WORDS, name);
     if (kind < 0) return 1;
-    int32_t v[MAX_LAYOUT_NUMBERS];
+    int64_t v[MAX_LAYOUT_NUMBERS];
     const char *text;
     const int n = layout_numbers(value, v, &text);
     if (n < 2) return 1;
-    const uint32_t x = static_cast<uint32_t>(v[0]) & 0x1ff, y = static_cast<uint32_t>(v[1]) & 0x1ff;
+    // A number its field cannot hold leaves the element out rather than placing it elsewhere.
+    for (int i = 0; i < n; i++)
+        if (v[i] < 0 || v[i] > (i < 2 ? MAX_LAYOUT_POS : UINT8_MAX)) return 1;
+    const uint32_t x = static_cast<uint32_t>(v[0]), y = static_cast<uint32_t>(v[1]);
     if (!x && !y) return 1;  // the origin marks a free slot
     uint8_t src = 0;
     uint8_t extra[3] = {};
@@ -165,7 +171,11 @@ int option_key(ModelReader &, unsigned, const char *name, const char *value) {
     for (unsigned i = 0; PROTOCOL_OptionGroup(table, i, &g); i++) {
         if (mapstrcasecmp(name, g.name) != 0) continue;
         if (g.numeric) {
-            Model.proto_opts[i] = static_cast<int16_t>(CONFIG_Decimal(value));
+            // Whatever the record holds is written back, within the option's range or not: only
+            // numbers the 16 bits of the field cannot hold are refused.
+            int64_t v;
+            if (!CONFIG_ReadNumber(value, INT16_MIN, INT16_MAX, &v)) return 0;
+            Model.proto_opts[i] = static_cast<int16_t>(v);
             return 1;
         }
         for (unsigned v = 0; v < g.count; v++) {
@@ -236,12 +246,15 @@ int channel_key(ModelReader &, unsigned ch, const char *name, const char *value)
         if (strcasecmp(value, "off") == 0) {
             l.flags &= static_cast<uint8_t>(~CH_FAILSAFE_EN);
         } else {
-            l.failsafe = static_cast<int8_t>(CONFIG_Decimal(value));
+            int64_t v;
+            if (!CONFIG_ReadNumber(value, INT8_MIN, INT8_MAX, &v)) return 0;
+            l.failsafe = static_cast<int8_t>(v);
             l.flags |= CH_FAILSAFE_EN;
         }
     } else if (is(name, "min")) {
         // Written as a negative percentage; a positive one is taken as its magnitude too.
-        const int32_t v = CONFIG_Decimal(value);
+        int64_t v;
+        if (!CONFIG_ReadNumber(value, -UINT8_MAX, UINT8_MAX, &v)) return 0;
         l.min = static_cast<uint8_t>(v < 0 ? -v : v);
     } else if (is(name, "template")) {
         set_word(Model.templates[ch], TEMPLATE_WORDS, value);
@@ -269,9 +282,11 @@ int ppm_key(ModelReader &, unsigned, const char *name, const char *value) {
         const int mode = CONFIG_FindWord(PPM_MODE_WORDS, value);
         if (mode >= 0) Model.ppmin_mode = static_cast<uint8_t>(mode);
     } else if (is(name, "num_channels")) {
-        Model.ppmin_num_channels = static_cast<uint8_t>(CONFIG_Decimal(value) & 0x3f);
+        int64_t v;
+        if (!CONFIG_ReadNumber(value, 0, MAX_PPM_IN_COUNT, &v)) return 0;  // the six bits of the field
+        Model.ppmin_num_channels = static_cast<uint8_t>(v);
     } else if (strncasecmp(name, MAP_KEY, mlen) == 0) {
-        const int32_t n = CONFIG_Decimal(name + mlen);
+        const int64_t n = CONFIG_Number(name + mlen);
         if (n < 1 || n > MAX_PPM_IN_CHANNELS) return 1;
         const unsigned source = SRC_NUM(INPUT_ParseSourceName(value));
         // In channel mode the map holds output channels, else source numbers.
@@ -350,7 +365,9 @@ int alarm_key(ModelReader &, unsigned n, const char *name, const char *value) {
         return 1;
     }
     if (is(name, "value")) {
-        Model.telem_alarm_val[n] = CONFIG_Decimal(value);
+        int64_t v;
+        if (!CONFIG_ReadNumber(value, INT32_MIN, INT32_MAX, &v)) return 0;
+        Model.telem_alarm_val[n] = static_cast<int32_t>(v);
         return 1;
     }
     return 0;
@@ -423,7 +440,7 @@ int model_handler(void *user, const char *section, const char *name, const char 
             continue;
         unsigned index = 0;
         if (rule.match == MATCH_NUMBERED) {
-            const int32_t n = CONFIG_Decimal(section + len);
+            const int64_t n = CONFIG_Number(section + len);
             if (n <= 0) return 0;
             if (n > rule.count) return 1;  // more than this record holds
             index = static_cast<unsigned>(n - 1);

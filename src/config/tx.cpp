@@ -1,13 +1,13 @@
 #include "config/tx.h"
 
 #include <stddef.h>
-#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
 #include "config/config_file.h"
 #include "config/hardware.h"
 #include "config/ini.h"
+#include "config/model.h"
 #include "core/misc.h"
 #include "host/inputs.h"
 
@@ -27,28 +27,35 @@ constexpr uint8_t count_of(const T (&)[N]) {
 }
 
 // A numeric setting: its key, where it lives (offset from the start of its record), its width in
-// bytes and its default. One table per section drives reading, writing and the defaults.
+// bytes, its default and the values it takes (by default all its width holds; a value outside
+// them is refused). One table per section drives reading, writing and the defaults.
 struct TxField {
     const char *key;
     uint16_t offset;
     uint8_t width;
     uint32_t fallback;
+    uint32_t lo, hi;
 };
 
+#define TX_RANGED(key, member, fallback, lo, hi) \
+    TxField { key, static_cast<uint16_t>(offsetof(TransmitterRecord, member)), sizeof(Transmitter.member), fallback, lo, hi }
 #define TX_FIELD(key, member, fallback) \
-    TxField { key, static_cast<uint16_t>(offsetof(TransmitterRecord, member)), sizeof(Transmitter.member), fallback }
+    TX_RANGED(key, member, fallback, 0, static_cast<uint32_t>(CONFIG_FieldMax(sizeof(Transmitter.member))))
 #define CAL_FIELD(key, member) \
-    TxField { key, static_cast<uint16_t>(offsetof(StickCalibration, member)), sizeof(StickCalibration::member), 0 }
+    TxField { key, static_cast<uint16_t>(offsetof(StickCalibration, member)), sizeof(StickCalibration::member), 0, 0, 0xFFFF }
+
+constexpr uint32_t MAX_STICK_MODE = 4;
+constexpr uint32_t MAX_VOLUME = 10;
 
 // Keys before any section, in the order tx.ini lists them.
 constexpr TxField general[] = {
-    TX_FIELD("current_model", current_model, 1),
+    TX_RANGED("current_model", current_model, 1, 1, MAX_MODELS),
     TX_FIELD("language", language, 0),
     TX_FIELD("music_shutdown", music_shutdown, 0),
-    TX_FIELD("mode", mode, 2),
+    TX_RANGED("mode", mode, 2, 1, MAX_STICK_MODE),
     TX_FIELD("brightness", brightness, 5),
     TX_FIELD("contrast", contrast, 5),
-    TX_FIELD("volume", volume, 10),
+    TX_RANGED("volume", volume, 10, 0, MAX_VOLUME),
     TX_FIELD("vibration", vibration, 0),
     TX_FIELD("power_alarm", power_alarm, 0),
     TX_FIELD("batt_alarm", batt_alarm, 7400),
@@ -69,6 +76,7 @@ constexpr TxField countdown[] = {
     TX_FIELD("prealertinterval", countdown_timer_settings.prealertinterval, 10000),
     TX_FIELD("timeupinterval", countdown_timer_settings.timeupinterval, 10000),
 };
+#undef TX_RANGED
 #undef TX_FIELD
 #undef CAL_FIELD
 
@@ -96,26 +104,27 @@ constexpr UnitKey units[] = {
 };
 
 uint32_t crc32;
+// tx.ini read cleanly (or was missing), so a save may simply replace it.
+bool file_clean = true;
 
 uint32_t get(const void *base, const TxField &f) { return CONFIG_GetField(base, f.offset, f.width); }
 void set(void *base, const TxField &f, uint32_t value) { CONFIG_SetField(base, f.offset, f.width, value); }
 
-// The decimal conversion of the C library; strtol, unlike atoi, is defined for any text.
-uint32_t decimal(const char *value) { return static_cast<uint32_t>(strtol(value, nullptr, 10)); }
-
+// A value outside the field's range is an error line, and the field keeps what it had.
 int set_key(void *base, const TxField *fields, int count, const char *name, const char *value) {
     for (int i = 0; i < count; i++) {
-        if (strcasecmp(name, fields[i].key) == 0) {
-            set(base, fields[i], decimal(value));
-            return 1;
-        }
+        if (strcasecmp(name, fields[i].key) != 0) continue;
+        int64_t v;
+        if (!CONFIG_ReadNumber(value, fields[i].lo, fields[i].hi, &v)) return 0;
+        set(base, fields[i], static_cast<uint32_t>(v));
+        return 1;
     }
     return 0;
 }
 
 int calibration_key(TransmitterRecord *t, const char *section, const char *name, const char *value) {
-    const uint8_t n = static_cast<uint8_t>(decimal(section + sizeof SECTION_CALIBRATE - 1));
-    if (n == 0) return 0;
+    const int64_t n = CONFIG_Number(section + sizeof SECTION_CALIBRATE - 1);
+    if (n <= 0) return 0;
     if (n > NUM_CALIBRATED) return 1;  // inputs this transmitter does not calibrate
     return set_key(&t->stick_calibration[n - 1], calibration, count_of(calibration), name, value);
 }
@@ -169,16 +178,20 @@ void CONFIG_LoadTx(void) {
     CHAN_SetSwitchCfg("");
     MCU_InitModules();
     CONFIG_LoadHardware();
-    CONFIG_IniParse(TX_FILE, tx_handler, &Transmitter);
+    file_clean = CONFIG_ReadCleanly(TX_FILE, CONFIG_IniParse(TX_FILE, tx_handler, &Transmitter));
     crc32 = Crc(&Transmitter, sizeof Transmitter);
 }
 
 void CONFIG_SaveTxIfNeeded(void) {
     const uint32_t c = Crc(&Transmitter, sizeof Transmitter);
     if (c == crc32) return;
-    // Stored first: a card that cannot take the file is not retried until the settings change again.
-    crc32 = c;
-    CONFIG_WriteTx();
+    // Stored only once written: a save that failed (and was reported) is tried again at the next
+    // save point rather than losing the settings.
+    if (CONFIG_WriteTx()) crc32 = c;
 }
 
-int CONFIG_WriteTx(void) { return CONFIG_WriteFile(TX_FILE, write_tx); }
+int CONFIG_WriteTx(void) {
+    if (!CONFIG_WriteFile(TX_FILE, write_tx, !file_clean)) return 0;
+    file_clean = true;
+    return 1;
+}

@@ -13,7 +13,13 @@ enum : uint8_t {
     BUTTON_EV_PRIORITY = 0x80,     // registration only: in front of the other handlers
 };
 
+// Ids of the navigation buttons (the trim buttons are 1..8).
+enum : uint8_t { BUT_LEFT = 9, BUT_RIGHT = 10, BUT_DOWN = 11, BUT_UP = 12, BUT_ENTER = 13, BUT_EXIT = 14 };
+// The bit of button id in a button set.
+constexpr uint32_t BUTTON_MASK(uint8_t id) { return 1u << (id - 1); }
+
 constexpr uint32_t BUTTON_NAVIGATION = 0x3f00;  // Left, Right, Down, Up, Enter, Exit
+constexpr uint32_t BUTTON_ALL = 0xffffffff;
 
 // Returns non-zero when it takes the event.
 typedef unsigned (*ButtonCallback)(uint32_t buttons, uint8_t flags, void *data);

@@ -70,6 +70,8 @@ void firmware_main(void) {
 
     if ((ScanButtons() & BUTTON_ENTER_BIT) || !FS_Mount()) {
         LCD_DrawUSBLogo(HOST_LCD_WIDTH, HOST_LCD_HEIGHT);
+        // Shown at once: nothing else repaints the screen while USB mode waits.
+        LCD_ForceUpdate();
         USB_Connect();
         LCD_Clear(0);
         FS_Mount();

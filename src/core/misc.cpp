@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "host/clock.h"
+#include "host/fs.h"
 #include "host/power.h"
 #include "host/stubs.h"
 
@@ -95,7 +96,7 @@ uint32_t rand32_r(uint32_t *state, uint8_t byte) {
 uint32_t rand32(void) { return rand32_r(nullptr, 0); }
 
 int fexists(const char *path) {
-    FILE *f = fopen(path, "rb");
+    FILE *f = FS_Open(path, "rb");
     if (!f) return 0;
     fclose(f);
     return 1;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "config/config_file.h"
 #include "config/ini.h"
 #include "config/tx.h"
 #include "host/sound.h"
@@ -78,7 +79,7 @@ int find_note(const char *name) {
     return -1;
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int clamp(int64_t v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_cast<int>(v); }
 
 int tx_volume() { return clamp(Transmitter.volume, 0, MAX_TX_VOLUME); }
 
@@ -87,13 +88,13 @@ int section_handler(void *user, const char *section, const char *name, const cha
     Tune *t = static_cast<Tune *>(user);
     if (!same_text(section, t->section)) return 1;
     if (same_text(name, "volume")) {
-        t->volume = static_cast<uint8_t>(tx_volume() * clamp(atoi(value), 0, MAX_VOLUME) / 10);
+        t->volume = static_cast<uint8_t>(tx_volume() * clamp(CONFIG_Number(value), 0, MAX_VOLUME) / 10);
         return 1;
     }
     const int note = find_note(name);
     if (note >= 0 && t->count < MAX_NOTES) {
         // Durations are kept in 10 ms: shorter remainders are dropped, 2550 ms is the longest.
-        const int duration = clamp(atoi(value) / 10, 0, MAX_DURATION);
+        const int duration = clamp(CONFIG_Number(value) / 10, 0, MAX_DURATION);
         t->notes[t->count++] = Note{static_cast<uint8_t>(note), static_cast<uint8_t>(duration)};
     }
     return 1;

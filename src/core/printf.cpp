@@ -118,6 +118,11 @@ int tfp_snprintf(char *buf, int size, const char *fmt, ...) {
     return n;
 }
 
+int tfp_vsnprintf(char *buf, int size, const char *fmt, va_list va) {
+    if (size > 0) buf[0] = 0;
+    return tfp_format(&buf, putc_buffer, size, fmt, va);
+}
+
 int tfp_fprintf(FILE *file, const char *fmt, ...) {
     va_list va;
     va_start(va, fmt);

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "gfx/lcd_gfx.h"
+#include "host/fs.h"
 #include "host/lcd.h"
 
 namespace {
@@ -156,7 +157,7 @@ uint32_t le(const uint8_t *p, int bytes) {
 }
 
 FILE *open_unbuffered(const char *path) {
-    FILE *fh = fopen(path, "rb");
+    FILE *fh = FS_Open(path, "rb");
     if (fh) setvbuf(fh, nullptr, _IONBF, 0);
     return fh;
 }

@@ -6,6 +6,7 @@
 
 #include "core/misc.h"
 #include "gfx/lcd_gfx.h"
+#include "host/fs.h"
 #include "host/lcd.h"
 
 char FontNames[FONT_SLOTS][FONT_NAME_LEN + 1];
@@ -54,7 +55,7 @@ bool open_font(unsigned n) {
     if (n < 1 || n > FONT_SLOTS || !FontNames[n - 1][0]) return false;
     char path[sizeof "media/" + FONT_NAME_LEN + sizeof ".fon"];
     tfp_snprintf(path, sizeof path, "media/%s.fon", FontNames[n - 1]);
-    font.fh = fopen(path, "rb");
+    font.fh = FS_Open(path, "rb");
     if (!font.fh) return false;
     setvbuf(font.fh, nullptr, _IONBF, 0);
 

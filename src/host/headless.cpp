@@ -51,6 +51,8 @@ struct Headless {
     KeyEvent keys[MAX_PENDING_KEYS];
     int key_count;
     bool close_pending;  // the close box was pressed
+    void (*main_loop_call)(void *);  // to run at the next wait of the main loop
+    void *main_loop_context;
     int close_choice;    // the button the user picks in the close dialog
     void (*bus_observer)(const SimBusFrame &, void *);
     void *bus_context;
@@ -58,6 +60,8 @@ struct Headless {
     void *responder_context;
     void (*tone_observer)(const SimTone &, void *);
     void *tone_context;
+    void (*report_observer)(const char *, void *);
+    void *report_context;
     void (*ppm_observer)(const SimPpm &, void *);
     void *ppm_context;
     void (*hid_observer)(const SimHidReport &, void *);
@@ -227,6 +231,12 @@ void HOST_WindowOpen(void) { dispatch_keys(); }
 
 void HOST_Wait(unsigned max_ms) {
     for (unsigned elapsed = 0;;) {
+        if (sim.main_loop_call) {
+            void (*fn)(void *) = sim.main_loop_call;
+            sim.main_loop_call = nullptr;
+            fn(sim.main_loop_context);
+            return;
+        }
         if (dispatch_keys()) return;
         if (sim.woken) {
             sim.woken = false;
@@ -257,6 +267,13 @@ void HOST_Exit(int code) {
     sim.exit_code = code;
     leave_firmware(true);
     abort();  // an ended run is never resumed
+}
+
+void HOST_Report(const char *text) {
+    if (sim.report_observer)
+        sim.report_observer(text, sim.report_context);
+    else
+        fprintf(stderr, "orvane: %s\n", text);
 }
 
 const char *HOST_CardPath(void) { return sim.card; }
@@ -344,6 +361,11 @@ void SIM_StopAudio(void) { SOUND_Close(); }
 
 void SIM_TickEveryMs(int on) { sim.every_tick = on != 0; }
 
+void SIM_AdvanceClock(uint32_t ms) {
+    sim.now += ms;
+    sim.deadline = sim.now;
+}
+
 int SIM_Ended(void) { return sim.ended; }
 int SIM_ExitCode(void) { return sim.exit_code; }
 uint32_t SIM_Now(void) { return sim.now; }
@@ -368,6 +390,11 @@ int SIM_ParseKey(const char *name, SimKey *key) {
 
 void SIM_KeyDown(const SimKey &key) { queue_key(key, true); }
 
+void SIM_CallInMainLoop(void (*fn)(void *), void *context) {
+    sim.main_loop_call = fn;
+    sim.main_loop_context = context;
+}
+
 void SIM_CloseWindow(int choice) {
     sim.close_choice = choice;
     sim.close_pending = true;
@@ -388,6 +415,13 @@ void SIM_SetToneObserver(void (*observer)(const SimTone &, void *), void *contex
     sim.tone_observer = observer;
     sim.tone_context = context;
 }
+
+void SIM_SetReportObserver(void (*observer)(const char *text, void *context), void *context) {
+    sim.report_observer = observer;
+    sim.report_context = context;
+}
+
+void SIM_FailCardWrite(FsFault step, unsigned n) { FS_InjectFault(step, n); }
 
 void SIM_SetPpmObserver(void (*observer)(const SimPpm &, void *), void *context) {
     sim.ppm_observer = observer;

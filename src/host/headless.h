@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "host/fs.h"
+
 // Puts every static record of the firmware back to its state at program load, as a power-on
 // reset does on the transmitter. Nothing of an earlier run survives.
 void SIM_Reset(void);
@@ -24,6 +26,9 @@ void SIM_StopAudio(void);
 // Runs the clock's tick on every millisecond, as the transmitter's timer interrupt does, instead
 // of only on those where something is due. Both give the same run; tests compare them.
 void SIM_TickEveryMs(int on);
+// Moves the virtual clock on by ms without running the firmware: for module tests that drive
+// parts of it directly (button scans, screen refreshes) on a run that has not booted.
+void SIM_AdvanceClock(uint32_t ms);
 int SIM_Ended(void);
 int SIM_ExitCode(void);
 uint32_t SIM_Now(void);
@@ -39,6 +44,11 @@ int SIM_ParseKey(const char *name, SimKey *key);  // 1 when the name is a key of
 // The key goes down or up; the firmware sees it at its next toolkit dispatch.
 void SIM_KeyDown(const SimKey &key);
 void SIM_KeyUp(const SimKey &key);
+
+// Runs fn(context) in the firmware's main loop, where the toolkit runs its callbacks: at the next
+// wait between two passes (never in the middle of one). One call at a time; a second replaces a
+// first that has not run yet.
+void SIM_CallInMainLoop(void (*fn)(void *context), void *context);
 
 // The window's close box is pressed; choice is the button picked in the dialog that follows
 // (0 "Save & Exit", 1 "Exit"). The firmware sees it at its next toolkit dispatch.
@@ -77,6 +87,15 @@ struct SimHidReport {
     const int8_t *bytes;
 };
 void SIM_SetHidObserver(void (*observer)(const SimHidReport &report, void *context), void *context);
+
+// What the firmware reports to the pilot (HOST_Report), one line each; without an observer the
+// reports go to standard error.
+void SIM_SetReportObserver(void (*observer)(const char *text, void *context), void *context);
+
+// Makes a coming save fail as on a full card: the creation of its temporary file, its n-th block
+// written (counted from now), its sync or its rename (FS_InjectFault). Armed after SIM_Boot, which
+// withdraws it.
+void SIM_FailCardWrite(FsFault step, unsigned n = 1);
 
 // Writes the screen as a plain PBM (P1) or, for any other name, a PNG; ink is black. Returns 1 on
 // success.

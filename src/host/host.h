@@ -42,6 +42,11 @@ int HOST_Choice(const char *message, const char *button0, const char *button1);
 // Ends the program with the exit code. Main context only.
 [[noreturn]] void HOST_Exit(int code);
 
+// A problem the pilot must hear of (a card file that did not read cleanly, a save that failed),
+// as one line of text: the window program prints it on standard error; the headless backend
+// hands it to its observer, or prints it when there is none. Main context only.
+void HOST_Report(const char *text);
+
 // Root of the memory card, relative to the working directory or absolute.
 const char *HOST_CardPath(void);
 

@@ -11,41 +11,6 @@ namespace {
 // Set when the framebuffer changed since the last repaint.
 uint8_t changed;
 
-// Button key codes; the index is the button's bit. Trim buttons are Shift + letter.
-constexpr uint16_t keymap[] = {
-    'A', 'Q', 'D', 'E', 'S', 'W', 'F', 'R',
-    HOST_KEY_LEFT, HOST_KEY_RIGHT, HOST_KEY_DOWN, HOST_KEY_UP, 13, HOST_KEY_ESCAPE,
-    0,
-};
-
-struct AnalogKeys {
-    char plus, minus;
-    HostAnalog axis;
-};
-constexpr AnalogKeys analog_keys[] = {
-    {'q', 'a', ANALOG_LEFT_V},  {'w', 's', ANALOG_LEFT_H}, {'e', 'd', ANALOG_RIGHT_V},
-    {'r', 'f', ANALOG_RIGHT_H}, {'t', 'g', ANALOG_KNOB1},  {'y', 'h', ANALOG_KNOB2},
-};
-constexpr char switch_keys[SWKEY_COUNT + 1] = "zxcvbnm,";
-
-int get_button(int key, int shift) {
-    if (shift && key > 96) key -= 32;
-    for (int i = 0; keymap[i]; i++)
-        if (keymap[i] == key) return i;
-    return -1;
-}
-
-int find_button(const char *text, int keycode, int shift) {
-    int b = -1;
-    if (text && text[0]) b = get_button(static_cast<unsigned char>(text[0]), shift);
-    if (b < 0) b = get_button(keycode, shift);
-    return b;
-}
-
-bool is_power_text(const char *text) {
-    return text && (strcmp(text, "\\") == 0 || strcmp(text, "'") == 0);
-}
-
 void set_ink(int x, int y, uint16_t color) {
     uint8_t *p = &gui.framebuffer[(y * HOST_LCD_WIDTH + x) * 3];
     const uint8_t v = color ? HOST_INK : HOST_BACKGROUND;
@@ -121,39 +86,6 @@ void LCD_SetAnalogPosition(HostAnalog axis, int32_t position) {
     if (position < 0) position = 0;
     if (position > ANALOG_MAX) position = ANALOG_MAX;
     __atomic_store_n(&gui.analog[axis], position, __ATOMIC_RELAXED);
-}
-
-int HOST_KeyDown(const char *text, int keycode, int shift) {
-    const int b = find_button(text, keycode, shift);
-    if (b >= 0) {
-        __atomic_or_fetch(&gui.button_bits, 1u << b, __ATOMIC_RELAXED);
-        return 1;
-    }
-    if (is_power_text(text) || keycode == '\'' || keycode == '\\') {
-        gui.power_pressed = 1;
-        return 1;
-    }
-    for (const AnalogKeys &k : analog_keys) {
-        if (keycode == k.plus || keycode == k.minus) {
-            LCD_SetAnalogPosition(k.axis, LCD_AnalogPosition(k.axis) + (keycode == k.plus ? 1 : -1));
-            return 1;
-        }
-    }
-    for (int i = 0; i < SWKEY_COUNT; i++) {
-        if (keycode == switch_keys[i]) {
-            __atomic_store_n(&gui.switches[i], (gui.switches[i] + 1) % SWITCH_STEPS, __ATOMIC_RELAXED);
-            return 1;
-        }
-    }
-    HOST_KeyUp(text, keycode, shift);  // any other key counts as a release
-    return 0;
-}
-
-void HOST_KeyUp(const char *text, int keycode, int shift) {
-    int b = find_button(text, keycode, shift);
-    // Shift may be let go before the letter of a trim button: the letter alone still releases it.
-    if (b < 0 && !shift) b = find_button(text, keycode, 1);
-    if (b >= 0) __atomic_and_fetch(&gui.button_bits, ~(1u << b), __ATOMIC_RELAXED);
 }
 
 uint32_t ScanButtons(void) { return __atomic_load_n(&gui.button_bits, __ATOMIC_RELAXED); }

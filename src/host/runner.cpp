@@ -1,17 +1,13 @@
-// orvane-sim: runs the firmware headless on a card directory, driven by a script.
-//
-// usage: orvane-sim [--audio] CARD_DIR [SCRIPT]
-// The script (or standard input) holds one command a line: press/release/key KEY, wait MS,
-// lcd FILE, print channels|inputs, radio FILE, tones FILE, quit. A radio log has one line per bus
-// transfer (virtual time in ms, module, bytes in hex), per PPM frame ("ppm", notch and pulse widths
-// in microseconds) and per USB joystick report ("hid", bytes in hex). A tones log has one line per
-// tone started: virtual time in ms, frequency in Hz, duration in ms, volume 0-100.
-// Without --audio no sound device is touched and runs are deterministic; with it the tones also
-// play on the host's default audio output and virtual time keeps to the wall clock.
+// orvane-sim: runs the firmware headless on a card directory, driven by a script. The usage text
+// below says what it does. A radio log has one line per bus transfer (virtual time in ms, module,
+// bytes in hex), per PPM frame ("ppm", notch and pulse widths in microseconds) and per USB joystick
+// report ("hid", bytes in hex). A tones log has one line per tone started: virtual time in ms,
+// frequency in Hz, duration in ms, volume 0-100.
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -22,6 +18,32 @@
 #include "mixer/mixer.h"
 
 namespace {
+constexpr char USAGE[] = "usage: orvane-sim [--audio] CARD_DIR [SCRIPT]\n";
+constexpr char HELP[] =
+    "\n"
+    "Runs the firmware without a window on the card directory CARD_DIR (the one that holds tx.ini;\n"
+    "the run reads and writes it as the program does), on a virtual clock, driven by the commands\n"
+    "of SCRIPT or of standard input, one a line; '#' starts a comment:\n"
+    "  press KEY | release KEY   a key goes down | up\n"
+    "  key KEY                   press, 100 ms, release\n"
+    "  wait MS                   let MS milliseconds of virtual time pass\n"
+    "  lcd FILE                  write the screen: PNG, or plain PBM for a name ending in .pbm\n"
+    "  print channels | inputs   the 16 output channels | the 30 inputs, on one line\n"
+    "  radio FILE | tones FILE   from now on log every radio bus transfer | every tone\n"
+    "  quit                      press the power key and run until the firmware has switched off\n"
+    "KEY is a key of the window: q a w s e d r f t g y h (sticks and knobs), z x c v b n m ,\n"
+    "(switches), Shift+A Shift+Q Shift+D Shift+E Shift+S Shift+W Shift+F Shift+R (trims), Left\n"
+    "Right Up Down Return Escape, \\ or ' (power). Without quit nothing is saved.\n"
+    "A missing CARD_DIR is a missing card: the firmware shows the USB screen.\n"
+    "\n"
+    "  --audio   also play the tones on the default audio output, in real time\n"
+    "  --help    this text\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the script ran to its end, or quit switched the firmware off\n"
+    "  1  the run failed: an output file could not be written, or the firmware did not switch\n"
+    "     off within 60 s of quit\n"
+    "  2  wrong arguments, an unreadable script or a malformed script line: nothing ran\n";
 constexpr uint32_t QUIT_LIMIT_MS = 60000;
 constexpr uint32_t KEY_HOLD_MS = 100;
 
@@ -182,6 +204,10 @@ int run(const std::vector<Command> &commands) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        printf("%s%s", USAGE, HELP);
+        return 0;
+    }
     // --audio: the tones play on the default audio output, in real time.
     const bool audio = argc > 1 && strcmp(argv[1], "--audio") == 0;
     if (audio) {
@@ -189,7 +215,7 @@ int main(int argc, char **argv) {
         argc--;
     }
     if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: orvane-sim [--audio] CARD_DIR [SCRIPT]\n");
+        fprintf(stderr, "%s(orvane-sim --help says more)\n", USAGE);
         return 2;
     }
     FILE *script = stdin;
@@ -219,6 +245,9 @@ int main(int argc, char **argv) {
     }
     if (script != stdin) fclose(script);
 
+    struct stat st;
+    if (stat(argv[1], &st) != 0 || !S_ISDIR(st.st_mode))
+        fprintf(stderr, "orvane-sim: no card directory at %s: the firmware runs in USB mode\n", argv[1]);
     SIM_Boot(absolute(argv[1]).c_str(), 0, audio);
     const int rc = run(commands);
     SIM_StopAudio();

@@ -33,7 +33,8 @@ bool is_module_cs(const mcu_pin *pin) {
 }  // namespace
 
 uint8_t PROTOSPI_xfer(uint8_t byte) { return HOST_OnBusByte(byte); }
-uint8_t PROTOSPI_read3wire(void) { return 0; }
+// The A7105's data line turned round: the byte clocked in (0 on the loop-back bus).
+uint8_t PROTOSPI_read3wire(void) { return HOST_OnBusByte(0); }
 void PROTOSPI_cs(int module, int selected) { HOST_OnBusSelect(module, selected); }
 void SPI_ProtoInit(void) {}
 void SPI_AVRProgramInit(void) {}
@@ -62,13 +63,16 @@ int MCU_SetPin(mcu_pin *pin, const char *text) {
     }
     const char letter = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
     if (letter == 'F' || letter == 'S') {
+        // Read in 64 bits, so that no value past 32 bits wraps into a valid one.
+        const long long v = strtoll(text + 1, nullptr, 16);
+        if (v < 0 || v > 0xFFFFFFFFll) return 0;
         pin->port = PORT_SWITCH;
-        pin->pin = static_cast<uint32_t>(strtoul(text + 1, nullptr, 16));
+        pin->pin = static_cast<uint32_t>(v);
         return is_module_cs(pin) ? 1 : 0;
     }
     for (const PortLetter &p : ports) {
         if (p.letter != letter) continue;
-        const int n = atoi(text + 1);
+        const long long n = strtoll(text + 1, nullptr, 10);
         if (n < 0 || n > 15) return 0;
         pin->port = p.port;
         pin->pin = 1u << n;

@@ -21,6 +21,7 @@
 #include "host/lcd.h"
 #include "host/radio_monitor.h"
 #include "host/tick_thread.h"
+#include "host/window.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
 
@@ -34,6 +35,7 @@ constexpr double MIN_DISPATCH_INTERVAL_S = 0.005;  // long drawing still lets ev
 
 const char *const stick_names[4] = {"RIGHT_H", "LEFT_V", "RIGHT_V", "LEFT_H"};
 
+char card_path[4096] = "filesystem/k7zr";
 int wake_pipe[2] = {-1, -1};
 char input_labels[NUM_TX_INPUTS][INPUT_NAME_SIZE];
 char channel_labels[12][8];
@@ -230,7 +232,21 @@ void HOST_Exit(int code) {
     exit(code);
 }
 
-const char *HOST_CardPath(void) { return "filesystem/k7zr"; }
+void HOST_Report(const char *text) { fprintf(stderr, "orvane: %s\n", text); }
+
+const char *HOST_CardPath(void) { return card_path; }
+
+int WINDOW_SetCardPath(const char *path) { return strlcpy(card_path, path, sizeof card_path) < sizeof card_path; }
+
+int WINDOW_Ask(const char *message, const char *no, const char *yes) {
+    fl_message_title("Orvane");
+    return fl_choice("%s", no, yes, nullptr, message) == 1;
+}
+
+void WINDOW_Alert(const char *message) {
+    fl_message_title("Orvane");
+    fl_alert("%s", message);
+}
 
 int HOST_AudioOutput(void) { return 1; }
 void HOST_LibraryEnter(void) { TICK_Park(); }

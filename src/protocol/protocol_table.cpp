@@ -100,7 +100,7 @@ constexpr ProtocolRow rows[] = {
     {"Bugs3", A7105, AETRG, STUB(BUGS3_Cmds), 10, 10, NO, ID_NONE, bugs3_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"Frsky", CC2500, AETRG, STUB(FRSKY2WAY_Cmds), 8, 8, NO, ID_FIXED, frsky_opts, nullptr, when(0, 0), FRSKY, RESETS, 0, NO},
     {"Frsky-V8", CC2500, AETRG, STUB(FRSKY1WAY_Cmds), 8, 8, NO, ID_FIXED, frskyv8_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"FrskyX", CC2500, AETRG, STUB(FRSKYX_Cmds), 16, 8, NO, ID_FIXED, frskyx_opts, &frskyx_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"FrskyX", CC2500, AETRG, FRSKYX_Cmds, 16, 8, NO, ID_FIXED, frskyx_opts, &frskyx_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
     {"Skyartec", CC2500, AETRG, STUB(SKYARTEC_Cmds), 7, 7, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"S-FHSS", CC2500, AETRG, STUB(SFHSS_Cmds), 8, 8, YES, ID_FIXED, SFHSS_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"Corona", CC2500, AETRG, STUB(Corona_Cmds), 8, 8, NO, ID_FIXED, corona_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},

@@ -10,6 +10,7 @@
 #include "host/fs.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
+#include "pages/dialogs.h"
 #include "protocol/protocol.h"
 #include "telemetry/telemetry.h"
 #include "telemetry/timer.h"
@@ -77,7 +78,7 @@ void put_value(uint8_t *&p, unsigned source) {
     }
 }
 
-// Every write of the log goes through here. A failure is reported on standard error once, until a
+// Every write of the log goes through here. A failure is reported to the pilot once, until a
 // write succeeds again; the caller keeps its position, so the record is written again next time.
 bool write_log(const uint8_t *bytes, unsigned count) {
     if (fseek(fh, static_cast<long>(dlog_pos), SEEK_SET) == 0 && fwrite(bytes, 1, count, fh) == count) {
@@ -85,8 +86,8 @@ bool write_log(const uint8_t *bytes, unsigned count) {
         return true;
     }
     if (!write_failing)
-        tfp_fprintf(stderr, "%s: cannot write at byte %u: %s\n", DATALOG_FILE, static_cast<unsigned>(dlog_pos),
-                    strerror(errno));
+        PAGE_ReportProblem("%s: cannot write at byte %u: %s", DATALOG_FILE, static_cast<unsigned>(dlog_pos),
+                           strerror(errno));
     write_failing = true;
     clearerr(fh);
     return false;
@@ -128,7 +129,7 @@ void DATALOG_Init(void) {
     next_update = 0;
     need_header_update = 1;
     write_failing = false;
-    fh = fopen(DATALOG_FILE, "r+b");
+    fh = FS_Open(DATALOG_FILE, "r+b");
     if (!fh) return;
     setvbuf(fh, nullptr, _IONBF, 0);
     dlog_size = file_size();

@@ -178,13 +178,14 @@ TEST_F(Theme, BarGraphForegroundSetsAllThreeThenSingleKeysOverride) {
 TEST_F(Theme, BoxTypeWordsAndFlagsAndNarrowIntegers) {
     ASSERT_EQ(Read("[font-title]\nbox_type=Inverted\n"
                    "[font-section]\nbox_type=underline\nbox_type=rounded\n"
-                   "[general]\nline_height=300\nbat_icon=1\nbat_icon=0\n"
+                   "[general]\nline_height=30\nline_height=300\nbat_icon=1\nbat_icon=0\n"
                    "[trim]\ntransparent=5\n"
-                   "[bargraph]\ntransparent=1\ntransparent=0\n"),
-              0);
+                   "[bargraph]\ntransparent=1\ntransparent=0\nbg_color=1000000\n"),
+              8);
     EXPECT_EQ(Display.label[LABEL_TITLE].style, 6u);
     EXPECT_EQ(Display.label[LABEL_SECTION].style, 4u);  // an unknown word leaves the style
-    EXPECT_EQ(Display.metrics.line_height, 300 & 0xff);
+    EXPECT_EQ(Display.metrics.line_height, 30) << "a number past the field is refused, not wrapped";
+    EXPECT_EQ(Display.bargraph.bg_color, 0) << "nor a colour past 24 bits";
     EXPECT_EQ(Display.flags, DISPLAY_TRIM_TRANSPARENT);
 }
 

@@ -79,4 +79,21 @@ TEST(IniParse, MissingFileGivesMinusOneWithoutCalls) {
     EXPECT_EQ(calls, "");
 }
 
+// A file that never ends (one that keeps growing while it is read, say) is read no further than
+// any configuration file could reach: 65536 lines.
+TEST(IniParse, StopsAfterTheLastLineAnyFileCouldHave) {
+    FILE *f = tmpfile();
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 70000; i++) fputs("k=v\n", f);
+    rewind(f);
+    int calls = 0;
+    const auto count = [](void *user, const char *, const char *, const char *) {
+        ++*static_cast<int *>(user);
+        return 1;
+    };
+    EXPECT_EQ(ini_parse_file(f, count, &calls), 65537);
+    EXPECT_EQ(calls, 65536);
+    fclose(f);
+}
+
 }  // namespace

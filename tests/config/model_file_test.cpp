@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -317,11 +318,21 @@ TEST_F(ModelFile, ValuesAreReadAsTheFileMeansThem) {
              EXPECT_EQ(Model.limits[2].min, 120);
              EXPECT_EQ(Model.limits[3].min, 90);
          }},
-        {"NumbersWrapToTheFieldWidth", "[channel1]\nmax=300\nsubtrim=-70000\n[radio]\nfixed_id=-1\n",
+        {"NumbersAtTheEndsOfTheirFields",
+         "permanent_timer=4294967295\n[radio]\nfixed_id=4294967295\nground_level=-2147483648\n"
+         "[channel1]\nmax=255\nsubtrim=-32768\nfailsafe=-128\nmin=-255\n[ppm-in]\nnum_channels=63\n"
+         "[mixer]\nsrc=AIL\ndest=Ch1\nscalar=-128\noffset=127\n",
          [] {
-             EXPECT_EQ(Model.limits[0].max, 300 & 0xff);
-             EXPECT_EQ(Model.limits[0].subtrim, static_cast<int16_t>(-70000));
+             EXPECT_EQ(Model.permanent_timer, 0xffffffffu);
              EXPECT_EQ(Model.fixed_id, 0xffffffffu);
+             EXPECT_EQ(Model.ground_level, INT32_MIN);
+             EXPECT_EQ(Model.limits[0].max, 255);
+             EXPECT_EQ(Model.limits[0].subtrim, -32768);
+             EXPECT_EQ(Model.limits[0].failsafe, -128);
+             EXPECT_EQ(Model.limits[0].min, 255);
+             EXPECT_EQ(Model.ppmin_num_channels, 63);
+             EXPECT_EQ(Model.mixers[0].scalar, -128);
+             EXPECT_EQ(Model.mixers[0].offset, 127);
          }},
         {"OldNamesAndPhysicalSticks", "[mixer]\nsrc=GEAR\n[trim1]\nsrc=LEFT_V\nswitch=!SW_C\n",
          [] {
@@ -341,7 +352,6 @@ TEST_F(ModelFile, ValuesAreReadAsTheFileMeansThem) {
          }},
         {"PpmMapBeforeTheModeIsASourceNumber", "[ppm-in]\nmap1=Ch4\nmode=channel\n",
          [] { EXPECT_EQ(Model.ppm_map[0], SRC_CHANNEL_FIRST + 3); }},
-        {"PpmChannelCountKeepsSixBits", "[ppm-in]\nnum_channels=70\n", [] { EXPECT_EQ(Model.ppmin_num_channels, 6); }},
         {"UnknownWordsLeaveTheField", "mixermode=Expert\n[mixer]\nsrc=AIL\nmuxtype=xor\ncurvetype=wavy\n[radio]\ntx_power=1W\n",
          [] {
              EXPECT_EQ(Model.mixer_mode, MIXER_ADVANCED);
@@ -422,12 +432,48 @@ TEST_F(ModelFile, ErrorLines) {
     EXPECT_EQ(Model.safety[INP_THROTTLE], SAFE_NONE);
 }
 
+// A number its field cannot hold is an error line, and the field keeps what it had: a wrapped
+// value would be another setting altogether.
+TEST_F(ModelFile, NumbersOutOfTheirFieldsRangeAreRefused) {
+    card.write("hardware.ini", "[modules]\nenable-a7105=A13\n");  // for the options of AFHDS-2A
+    CONFIG_LoadTx();
+    struct Case {
+        const char *text;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"[channel1]\nmax=256\n", [] { EXPECT_EQ(Model.limits[0].max, 150); }},
+        {"[channel1]\nsubtrim=-70000\n", [] { EXPECT_EQ(Model.limits[0].subtrim, 0); }},
+        {"[channel1]\nfailsafe=200\n", [] { EXPECT_EQ(Model.limits[0].flags & CH_FAILSAFE_EN, 0); }},
+        {"[channel1]\nmin=-300\n", [] { EXPECT_EQ(Model.limits[0].min, 150); }},
+        {"[radio]\nfixed_id=-1\n", [] { EXPECT_EQ(Model.fixed_id, 0u); }},
+        {"[radio]\nfixed_id=4294967296\n", [] { EXPECT_EQ(Model.fixed_id, 0u); }},
+        {"[radio]\nnum_channels=99999999999999999999\n", [] { EXPECT_EQ(Model.num_channels, 0); }},
+        {"permanent_timer=-1\n", [] { EXPECT_EQ(Model.permanent_timer, 0u); }},
+        {"[mixer]\nsrc=AIL\ndest=Ch1\nscalar=128\n", [] { EXPECT_EQ(Model.mixers[0].scalar, 100); }},
+        {"[ppm-in]\nnum_channels=64\n", [] { EXPECT_EQ(Model.ppmin_num_channels, 0); }},
+        {"[timer1]\nval=2147483648\n", [] { EXPECT_EQ(Model.timer[0].val, 0u); }},
+        {"[telemalarm1]\nvalue=99999999999\n", [] { EXPECT_EQ(Model.telem_alarm_val[0], 0); }},
+        {"[radio]\nprotocol=afhds-2a\n[protocol_opts]\nServo Hz=40000\n", [] { EXPECT_EQ(Model.proto_opts[1], 50); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        EXPECT_EQ(parse(text), static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+        c.check();
+    }
+    // A section number past the record's count is no other section, however it wraps.
+    EXPECT_EQ(parse("[channel4294967297]\nmax=5\n[trim4294967297]\nstep=5\n"), 0);
+    EXPECT_EQ(Model.limits[0].max, 150);
+    EXPECT_EQ(Model.trims[0].step, 1);
+}
+
 // ---- Layout lines ----
 
 TEST_F(ModelFile, LayoutElementsFillTheFirstFreeSlots) {
     std::string text = "[gui-128x64]\nModel=0,0\nSmall-box=0,512,Timer1\n"  // at the origin: no slot
                        "Small-box=1,2,3,Timer1\nToggle=1,2,3,4,SW A\nBargraph=4,4,AIL\n"
-                       "V-trim=5,5\nH-trim=6,6,3,9\nBattery=-1,7\n";
+                       "V-trim=5,5\nH-trim=6,6,3,9\nBattery=-1,7\nBattery=512,7\nToggle=8,8,256,0,0,SW A\n";
     for (int i = 0; i < NUM_ELEMS + 3; i++) text += "TxPower=" + std::to_string(10 + i) + ",1\n";
     load(text);
     EXPECT_EQ(Model.layout[0].type, ELEM_BAR);
@@ -435,8 +481,8 @@ TEST_F(ModelFile, LayoutElementsFillTheFirstFreeSlots) {
     EXPECT_EQ(Model.layout[1].type, ELEM_VTRIM);
     EXPECT_EQ(Model.layout[1].src, 0);
     EXPECT_EQ(Model.layout[2].src, 3) << "the third number";
-    EXPECT_EQ(Model.layout[3].x, 511u) << "nine bits";
-    EXPECT_EQ(Model.layout[NUM_ELEMS - 1].x, static_cast<uint32_t>(10 + NUM_ELEMS - 5));
+    EXPECT_EQ(Model.layout[3].x, 10u) << "positions and icons the fields cannot hold leave the element out";
+    EXPECT_EQ(Model.layout[NUM_ELEMS - 1].x, static_cast<uint32_t>(10 + NUM_ELEMS - 4));
 }
 
 TEST_F(ModelFile, ModelWithoutElementsGetsTheDefaultLayoutButKeepsItsQuickPages) {
@@ -509,10 +555,14 @@ TEST_F(ModelFile, GarbageLoadsWithoutHarm) {
             default: text.insert(at, std::string(next(300), static_cast<char>('a' + next(26)))); break;
             }
         }
+        remove("models/model1.ini.bad");
         load(text);
         EXPECT_EQ(Model.name[MODEL_NAME_SIZE - 1], 0);
         EXPECT_LE(mixer_count(), static_cast<unsigned>(NUM_MIXERS));
         const std::string out = written();
+        if (card.exists("models/model1.ini.bad")) {
+            EXPECT_TRUE(card.read("models/model1.ini.bad") == text) << "a file that did not read cleanly is kept";
+        }
         EXPECT_EQ(out.find('\0'), std::string::npos);
         load(out);
         EXPECT_EQ(without_pulse_widths(written()), without_pulse_widths(out)) << "what was kept writes back unchanged";

@@ -134,8 +134,7 @@ TEST_F(TxFile, ReadingTxIni) {
         {"calibrate9 is accepted and changes nothing", "[calibrate9]\nmax=5\n", nothing},
         {"calibrate0 changes nothing", "[calibrate0]\nmax=5\n", nothing},
         {"calibrate without a number is an unknown section", "[calibrate]\nmax=5\n", nothing},
-        {"the input number is a byte", "[calibrate257]\nmax=5\n",
-         [](TransmitterRecord &t) { t.stick_calibration[0].max = 5; }},
+        {"an input number past a byte is no other input", "[calibrate257]\nmax=5\n", nothing},
         {"sections and keys in any case", "MODE=3\n[CALIBRATE2]\nMAX=7\nZero=9\nbogus=1\n[AutoDimmer]\nDIMVALUE=4\n",
          [](TransmitterRecord &t) {
              t.mode = 3;
@@ -146,13 +145,19 @@ TEST_F(TxFile, ReadingTxIni) {
         {"Celsius leaves temperatures in Celsius", "[telemetry]\ntemp=Celsius\nlength=yards\n", nothing},
         {"farenheit in any case and feet", "[telemetry]\ntemp=FaReNhEiT\nlength=feet\n",
          [](TransmitterRecord &t) { t.telem_units = TELEMUNIT_FAREN | TELEMUNIT_FEET; }},
-        {"numbers wrap to the field's width",
-         "mode=99999999999999999999\nbrightness=300\nbatt_alarm=-1\n[autodimmer]\ntimer=4294967296\n",
+        {"numbers out of a field's range are refused",
+         "mode=99999999999999999999\nbrightness=300\nbatt_alarm=-1\ncurrent_model=255\nvolume=11\nmode=5\n"
+         "[calibrate1]\nmax=65536\n[autodimmer]\ntimer=4294967296\n",
+         nothing},
+        {"numbers at the ends of their ranges",
+         "current_model=200\nmode=1\nvolume=0\nbrightness=255\nbatt_alarm=65535\n[calibrate1]\nmax=65535\n",
          [](TransmitterRecord &t) {
-             t.mode = 0xFFFFFFFF;
-             t.brightness = 44;
-             t.batt_alarm = 0xFFFF;
-             t.auto_dimmer.timer = 0;
+             t.current_model = 200;
+             t.mode = 1;
+             t.volume = 0;
+             t.brightness = 255;
+             t.batt_alarm = 65535;
+             t.stick_calibration[0].max = 65535;
          }},
         {"keys in the wrong place and unknown sections are ignored",
          "timer=5\nbogus=1\n[autodimmer]\nmode=3\n[nosuch]\nmode=4\n[telemetry]\nmode=1\n", nothing},
@@ -180,14 +185,12 @@ TEST_F(TxFile, ReadingHardwareIni) {
         {"power amplifiers set and cleared", "[modules]\nhas_pa-CC2500=1\nhas_pa-CYRF6936=0\nhas_pa_nrf24l01=7\n",
          [](TransmitterRecord &t) { t.module_has_pa = (1 << CC2500) | (1 << NRF24L01); }},
         {"module configuration is hexadecimal, one byte", "[modules]\nconfig-A7105=1f\nconfig_CC2500=0x1ff\n",
-         [](TransmitterRecord &t) {
-             t.module_config[A7105] = 0x1f;
-             t.module_config[CC2500] = 0xff;
-         }},
+         [](TransmitterRecord &t) { t.module_config[A7105] = 0x1f; }},
         {"force", "[modules]\nforce=1\n", [](TransmitterRecord &t) { t.hw_flags = HWFLAG_FORCE_MODULES; }},
         {"txid with 0x", "txid=0x1234abcd\n", [](TransmitterRecord &t) { t.txid = 0x1234abcd; }},
         {"txid without 0x", "txid=1234ABCD\n", [](TransmitterRecord &t) { t.txid = 0x1234abcd; }},
-        {"huge txid", "txid=fffffffffffffffffffff\n", [](TransmitterRecord &t) { t.txid = 0xFFFFFFFF; }},
+        {"the largest txid", "txid=ffffffff\n", [](TransmitterRecord &t) { t.txid = 0xFFFFFFFF; }},
+        {"txids past 32 bits are refused", "txid=100000000\ntxid=fffffffffffffffffffff\ntxid=-1\n", nothing},
         {"extra switches in file order", "extra-switches=2x2\nunknown=1\nextra-switches=potx2\n",
          [](TransmitterRecord &t) { t.missing_inputs = 0x07fff800; }},
         {"an unknown switch word restores the default set", "extra-switches=2x2\nextra-switches=3X1\n", nothing},
@@ -248,9 +251,10 @@ TEST_F(TxFile, FailedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(card.read("tx.ini"), complete_tx());
     EXPECT_EQ(system(("test \"$(ls -A '" + card.path() + "')\" = tx.ini").c_str()), 0) << "temporary file left";
-    // The failed save counts as done until the settings change again.
+    EXPECT_TRUE(reports.has({"Cannot save tx.ini"})) << reports;
+    // The failed save is tried again at the next save point, rather than losing the settings.
     CONFIG_SaveTxIfNeeded();
-    EXPECT_EQ(card.read("tx.ini"), complete_tx());
+    EXPECT_NE(card.read("tx.ini").find("\nmode=1\n"), std::string::npos);
 }
 
 TEST_F(TxFile, UnwritableFolderKeepsTheOldFile) {
@@ -288,6 +292,31 @@ TEST(TxSave, PowerOffWritesOnlyChangedSettings) {
     const std::string written = fallback.stamp("tx.ini");
     ASSERT_EQ(orvane_test::RunSimProgram({fallback.path()}, "wait 500\nquit\n").exit_code, 0);
     EXPECT_EQ(fallback.stamp("tx.ini"), written);
+}
+
+// A model number outside 1..200 (the model slots) loads model 1, and creates no other file.
+TEST(TxSave, CurrentModelOutsideTheSlotsLoadsModelOne) {
+    struct Case {
+        const char *value;
+        int model;
+    };
+    const Case cases[] = {{"99999999999", 1}, {"-5", 1}, {"0", 1}, {"201", 1}, {"256", 1}, {"200", 200}, {"7", 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Card card;
+        card.write("tx.ini", std::string("current_model=") + c.value + "\n");
+        card.write("models/model1.ini", "name=One\n");
+        orvane_test::Sim sim(card.path());
+        sim.wait(500);
+        EXPECT_EQ(Transmitter.current_model, c.model);
+        sim.press("\\");
+        ASSERT_TRUE(sim.run_until_exit(2000));
+        // Only the model that was current may be written (an empty model is named after its number).
+        for (int n : {251, 255}) EXPECT_FALSE(card.exists("models/model" + std::to_string(n) + ".ini")) << n;
+        if (c.model == 1) {
+            EXPECT_EQ(card.read("models/model1.ini"), "name=One\n");
+        }
+    }
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(TunePlayer, TransmitterVolumeScalesEveryTune) {
     } cases[] = {
         {10, "", 100}, {5, "", 50}, {0, "", 0}, {10, "volume = 50\n", 50}, {5, "volume = 50\n", 25},
         {0, "volume = 50\n", 0}, {20, "", 100},  // out of range: the loudest
+        {10, "volume = 4294967346\n", 100}, {10, "volume = -4294967246\n", 0},  // held at the ends, not wrapped
     };
     for (const auto &c : cases) {
         card_.write("media/sound.ini", std::string("[alarm1]\n") + c.volume_line + "c2 = 100\nc3 = 100\n");

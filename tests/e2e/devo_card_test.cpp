@@ -18,11 +18,6 @@ using orvane_test::BusFrame;
 using orvane_test::Card;
 using orvane_test::Sim;
 
-void copy_bundled_card(const Card &card) {
-    const std::string cmd = "cp -r '" ORVANE_SOURCE_DIR "/filesystem/k7zr/.' '" + card.path() + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-}
-
 struct Sent {
     std::vector<uint8_t> channels;  // the RF channel of each packet
     int packets = 0;
@@ -44,7 +39,7 @@ Sent packets(const std::vector<BusFrame> &frames) {
 
 TEST(DevoOnTheBundledCard, StartsBoundHopsAndFillsTheTelemetry) {
     Card card;
-    copy_bundled_card(card);
+    card.copy_bundled_card();
     Sim sim(card.path());
     sim.wait(1000);
     EXPECT_EQ(PROTOCOL_CurrentID(), 431729u) << "model 1's fixed id";
@@ -64,7 +59,7 @@ TEST(DevoOnTheBundledCard, StartsBoundHopsAndFillsTheTelemetry) {
 
 TEST(DevoOnTheBundledCard, WithoutFixedIdItBindsFirst) {
     Card card;
-    copy_bundled_card(card);
+    card.copy_bundled_card();
     std::string model = card.read("models/model1.ini");
     const size_t at = model.find("fixed_id=431729\n");
     ASSERT_NE(at, std::string::npos);

@@ -5,37 +5,29 @@ set -u
 program="$1"
 card="$2"
 
-if [ -z "${ORVANE_IN_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "xvfb-run is missing"; exit 1; }
-  ORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
-fi
+. "$(dirname "$0")/window_helpers.sh"
+run_in_xvfb "$0" "$@"
 
 work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# No pilot's own card of this machine's user may stand in for a missing card.
+export XDG_DATA_HOME="$work/data"
 
-# Waits for the program's window; prints its id.
-find_window() {
-  local id=""
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --class orvane 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# Ends the program with the power key; sets code to its exit code.
-power_off() {
-  xdotool windowfocus --sync "$1" key --delay 50 backslash
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "still running after the power key"
-  wait "$pid"
-  code=$?
+# Counts the pixels of the LCD view (256 x 128 at 0,144 in the window) that show the screen's
+# background grey (0xAA) and its black ink; prints "GREY INK".
+lcd_view_pixels() {
+  local shot="$work/shot.xwd"
+  xwd -silent -id "$1" > "$shot" || return 1
+  # The header's fields are 32-bit big-endian numbers: its size, ..., bytes per line (13th),
+  # ..., the colour count (20th); the pixels follow the colour table, 4 bytes each at depth 24.
+  local fields header_size bytes_per_line colours offset
+  read -r -a fields <<< "$(od -An -v -tu4 --endian=big -N100 "$shot" | tr -s ' \n' ' ')"
+  header_size=${fields[0]}; bytes_per_line=${fields[12]}; colours=${fields[19]}
+  offset=$((header_size + colours * 12 + 144 * bytes_per_line))
+  tail -c +$((offset + 1)) "$shot" | head -c $((128 * bytes_per_line)) |
+    od -An -v -tx1 -w"$bytes_per_line" | cut -c1-$((256 * 4 * 3)) |
+    awk '{ for (i = 1; i + 2 <= NF; i += 4) { p = $i $(i+1) $(i+2); if (p == "aaaaaa") g++; else if (p == "000000") k++ } }
+         END { print g + 0, k + 0 }'
 }
 
 # 1. On a copy of the card: keys move sticks, flip switches and press buttons; the power key ends it.
@@ -52,11 +44,17 @@ power_off "$win"
 [ "$code" = 0 ] || fail "exit code $code after the power key"
 echo "ok: runs on the card and ends with the power key"
 
-# 2. Without a card: USB mode, nothing written, the power key ends it.
+# 2. Without a card: USB mode, nothing written, the power key ends it; standard error says where the
+# card was looked for.
 mkdir -p "$work/empty"
-(cd "$work/empty" && exec "$program") &
+(cd "$work/empty" && exec "$program" 2>"$work/usb.err") &
 pid=$!
 win=$(find_window) || fail "no window appeared in USB mode"
+sleep 0.5
+# Before any key (a key repaints the whole window): the LCD view shows what the framebuffer
+# holds, the USB symbol in ink on the grey background.
+read -r grey ink <<< "$(lcd_view_pixels "$win")" || fail "cannot take a picture of the window"
+[ "$grey" -gt 20000 ] && [ "$ink" -gt 2000 ] || fail "the LCD view does not show the USB symbol ($grey grey, $ink black pixels)"
 xdotool windowfocus --sync "$win" key --delay 30 q Return
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "the program left USB mode on its own"
@@ -64,4 +62,14 @@ kill -0 "$pid" 2>/dev/null || fail "the program left USB mode on its own"
 power_off "$win"
 [ "$code" = 0 ] || fail "exit code $code in USB mode"
 [ -z "$(ls -A "$work/empty")" ] || fail "USB mode wrote into the working directory"
+grep -qF "no memory card in $work/empty/filesystem/k7zr" "$work/usb.err" || fail "no word of the missing card: $(cat "$work/usb.err")"
 echo "ok: USB mode without a card"
+
+# 3. --card names the card, wherever the program starts: a trim step is saved there.
+cp -r "$card" "$work/given"
+(cd "$work/empty" && exec "$program" --card "$work/given") &
+pid=$!
+trim_and_power_off
+cmp -s "$card/models/model1.ini" "$work/given/models/model1.ini" && fail "the trim step was not saved on the given card"
+[ -z "$(ls -A "$work/empty")" ] || fail "the program wrote into the working directory"
+echo "ok: runs on the card that --card names"

@@ -107,7 +107,7 @@ TEST(EmulatedInputs, SticksStartCentredWithThrottleLow) {
         std::vector<int> sticks;  // inputs 1..4: right horizontal, left vertical, right vertical, left horizontal
     } cases[] = {
         {1, {0, 0, -10000, 0}}, {2, {0, -10000, 0, 0}}, {3, {0, 0, -10000, 0}},
-        {4, {0, -10000, 0, 0}}, {7, {0, 0, 0, 0}},
+        {4, {0, -10000, 0, 0}}, {7, {0, -10000, 0, 0}},  // no stick mode: the default, mode 2
     };
     for (const auto &c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));

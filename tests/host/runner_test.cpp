@@ -103,6 +103,33 @@ TEST(Runner, UsageAndMissingScript) {
     EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
 }
 
+TEST(Runner, HelpPrintsTheUsageAndTheExitCodes) {
+    for (const char *flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        const auto r = RunSimProgram({flag});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("usage: orvane-sim [--audio] CARD_DIR [SCRIPT]\n", 0), 0u) << r.out;
+        for (const char *word : {"press KEY", "wait MS", "lcd FILE", "quit", "Exit codes", "0 ", "1 ", "2 "})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+}
+
+// A missing card is USB mode, as on the transmitter; the runner says so rather than running
+// silently in it.
+TEST(Runner, SaysWhenThereIsNoCard) {
+    Card card;
+    card.write("plain-file", "x");
+    for (const std::string &path : {MissingDirectory(), card.file("plain-file")}) {
+        SCOPED_TRACE(path);
+        const auto r = RunSimProgram({path}, "wait 100\n");
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_NE(r.err.find("no card directory at " + path), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("USB mode"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(RunSimProgram({card.path()}, "wait 100\n").err.find("no card"), std::string::npos) << "a card is no news";
+}
+
 TEST(Runner, ReadsTheScriptFromAFile) {
     Card card;
     card.write("../orvane-script-test.txt", "wait 200\nprint inputs\n");

@@ -37,7 +37,8 @@ TEST_F(Stubs, PinTexts) {
         EXPECT_EQ(pin.port, c.port) << c.text;
         EXPECT_EQ(pin.pin, c.pin) << c.text;
     }
-    for (const char *bad : {"c16", "X3", "", "q"}) {
+    // Pin numbers past what 32 bits hold are refused, never wrapped onto a pin.
+    for (const char *bad : {"c16", "X3", "", "q", "b4294967308", "b-4294967284", "F100000000"}) {
         mcu_pin &pin = Transmitter.module_enable_pin[A7105];
         EXPECT_EQ(MCU_SetPin(&pin, bad), 0) << bad;
     }

@@ -12,44 +12,22 @@
 #include "host/headless.h"
 #include "host/stubs.h"
 #include "protocol/cyrf6936.h"
-#include "support/radio.h"
+#include "support/chip_bus.h"
 
 namespace {
 
 using orvane_test::Hex;
-using orvane_test::RadioBus;
 
 constexpr int CYRF = CYRF6936;
 
-class Cyrf : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SIM_Reset();
-        bus.attach();
-    }
-    void TearDown() override { bus.detach(); }
-
-    std::vector<std::string> frames() {
-        for (const orvane_test::BusFrame &f : bus.frames()) EXPECT_EQ(f.module, CYRF);
-        std::vector<std::string> hex = Hex(bus.frames());
-        bus.clear();
-        return hex;
-    }
-
-    RadioBus bus;
-};
+class Cyrf : public orvane_test::ChipBusTest<CYRF> {};
 
 const uint8_t sixteen[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                              0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
 
 TEST_F(Cyrf, EachCallFramesTheBus) {
-    struct Case {
-        const char *name;
-        std::function<void()> call;
-        std::vector<std::string> frames;
-    };
     uint8_t buf[16];
-    const Case cases[] = {
+    expect_frames({
         {"write", [] { CYRF_WriteRegister(0x12, 0x34); }, {"92 34"}},
         {"read", [] { CYRF_ReadRegister(0x13); }, {"13 00"}},
         {"read several", [&] { CYRF_ReadDataPacketLen(buf, 4); }, {"21 00 00 00 00"}},
@@ -71,11 +49,7 @@ TEST_F(Cyrf, EachCallFramesTheBus) {
         {"RSSI", [] { CYRF_ReadRSSI(0); }, {"13 00"}},
         {"RSSI after a dummy read", [] { CYRF_ReadRSSI(1); }, {"13 00", "13 00"}},
         {"manufacturer id", [&] { CYRF_GetMfgData(buf); }, {"A5 FF", "25 00 00 00 00 00 00", "A5 00"}},
-    };
-    for (const Case &c : cases) {
-        c.call();
-        EXPECT_EQ(frames(), c.frames) << c.name;
-    }
+    });
 }
 
 TEST_F(Cyrf, ReadsReturnTheChipsAnswers) {

@@ -75,7 +75,7 @@ TEST(SilentProtocols, NothingGoesOnTheAir) {
     const Case cases[] = {
         {"DEVO without its chip", "[modules]\nenable-CYRF6936=none\n", PROTOCOL_DEVO},
         {"Flysky not written yet", "[modules]\nenable-A7105=A1\n", PROTOCOL_FLYSKY},
-        {"FrskyX not written yet", "[modules]\nenable-CC2500=A2\n", PROTOCOL_FRSKYX},
+        {"Hitec not written yet", "[modules]\nenable-CC2500=A2\n", PROTOCOL_HITEC},
         {"PPM not written yet", "", PROTOCOL_PPM},
     };
     for (const Case &c : cases) {

@@ -58,6 +58,7 @@ bool has_own_file(unsigned p) {
         PROTOCOL_DSMX,
         PROTOCOL_J6PRO,
         PROTOCOL_WFLY,
+        PROTOCOL_FRSKYX,
     };
     for (unsigned q : with_file)
         if (p == q) return true;

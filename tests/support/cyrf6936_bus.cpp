@@ -6,16 +6,7 @@
 namespace orvane_test {
 
 std::vector<CyrfPacket> CyrfPackets(const std::vector<BusFrame> &frames, size_t from) {
-    std::vector<CyrfPacket> out;
-    uint8_t channel = 0xFF;
-    for (size_t i = 0; i < frames.size(); i++) {
-        const BusFrame &f = frames[i];
-        if (f.module != CYRF6936 || f.bytes.size() < 2) continue;
-        if (f.bytes.size() == 2 && f.bytes[0] == (CYRF_WRITE | CYRF_00_CHANNEL)) channel = f.bytes[1];
-        if (i >= from && f.bytes[0] == (CYRF_WRITE | CYRF_20_TX_BUFFER))
-            out.push_back({f.time_ms, channel, std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())});
-    }
-    return out;
+    return PacketsOf(frames, CYRF6936, CYRF_WRITE | CYRF_00_CHANNEL, CYRF_WRITE | CYRF_20_TX_BUFFER, from);
 }
 
 }  // namespace orvane_test

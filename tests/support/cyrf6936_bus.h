@@ -11,11 +11,7 @@
 
 namespace orvane_test {
 
-struct CyrfPacket {
-    uint32_t time;
-    uint8_t channel;  // 0xFF: none tuned yet
-    std::vector<uint8_t> bytes;
-};
+using CyrfPacket = SentPacket;
 
 // The packets among frames[from...]; channels tuned before from count.
 std::vector<CyrfPacket> CyrfPackets(const std::vector<BusFrame> &frames, size_t from = 0);

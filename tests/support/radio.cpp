@@ -71,6 +71,20 @@ uint8_t RadioBus::on_byte(const SimBusFrame &f, void *self) {
     return s != bus.standing_.end() ? s->second : sent;
 }
 
+std::vector<SentPacket> PacketsOf(const std::vector<BusFrame> &frames, int module, uint8_t channel_cmd, uint8_t fifo_cmd,
+                                  size_t from) {
+    std::vector<SentPacket> out;
+    uint8_t channel = 0xFF;
+    for (size_t i = 0; i < frames.size(); i++) {
+        const BusFrame &f = frames[i];
+        if (f.module != module || f.bytes.size() < 2) continue;
+        if (f.bytes.size() == 2 && f.bytes[0] == channel_cmd) channel = f.bytes[1];
+        if (i >= from && f.bytes[0] == fifo_cmd)
+            out.push_back({f.time_ms, channel, std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())});
+    }
+    return out;
+}
+
 std::string Hex(const std::vector<uint8_t> &bytes) { return Hex(bytes.data(), bytes.size()); }
 
 std::string Hex(const uint8_t *bytes, size_t length) {

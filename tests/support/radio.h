@@ -77,6 +77,17 @@ private:
     std::map<std::pair<int, uint8_t>, uint8_t> standing_;
 };
 
+// A packet a protocol handed its chip, and the RF channel it went out on.
+struct SentPacket {
+    uint32_t time;
+    uint8_t channel;             // the value of the last channel write before it (0xFF: none yet)
+    std::vector<uint8_t> bytes;  // the frame's bytes after its first (the FIFO command)
+};
+// The packets among frames[from...]: the module's frames that begin with fifo_cmd, each with the
+// value of the last two-byte frame beginning with channel_cmd before it.
+std::vector<SentPacket> PacketsOf(const std::vector<BusFrame> &frames, int module, uint8_t channel_cmd, uint8_t fifo_cmd,
+                                  size_t from = 0);
+
 // Bytes of frames as "A0 0B 12" lines, for readable comparisons.
 std::string Hex(const uint8_t *bytes, size_t length);
 std::string Hex(const std::vector<uint8_t> &bytes);

@@ -32,6 +32,13 @@ void raise_file_limit() {
     }
 }
 
+// The directory the tests started in (beside the test binary): tests may run in a card directory
+// that is gone when they report.
+const std::string start_directory = [] {
+    char cwd[PATH_MAX];
+    return std::string(getcwd(cwd, sizeof cwd) ? cwd : ".");
+}();
+
 std::string scratch_root() {
     const char *tmp = getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp");
@@ -92,14 +99,40 @@ std::string Card::stamp(const std::string &relative) const {
            std::to_string(st.st_size) + ":" + std::to_string(st.st_ino);
 }
 
+void Reports::attach() { SIM_SetReportObserver(on_report, this); }
+void Reports::detach() { SIM_SetReportObserver(nullptr, nullptr); }
+void Reports::on_report(const char *text, void *self) { static_cast<Reports *>(self)->lines_.push_back(text); }
+
+bool Reports::has(std::initializer_list<const char *> words) const {
+    for (const std::string &line : lines_) {
+        bool all = true;
+        for (const char *w : words) all = all && line.find(w) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+std::ostream &operator<<(std::ostream &out, const Reports &reports) {
+    out << "reports:";
+    for (const std::string &line : reports.all()) out << "\n  " << line;
+    return out;
+}
+
+void Card::copy_bundled_card() const {
+    const std::string cmd = "cp -r '" ORVANE_SOURCE_DIR "/filesystem/k7zr/.' '" + path_ + "'";
+    if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot copy the bundled card";
+}
+
 void CardTest::SetUp() {
     SIM_Reset();
+    reports.attach();
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) saved_cwd_ = cwd;
     ASSERT_EQ(chdir(card.path().c_str()), 0);
 }
 
 void CardTest::TearDown() {
+    reports.detach();
     if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {
         // The next test starts from wherever this one ended.
     }
@@ -114,9 +147,11 @@ Sim::Sim(const std::string &card_dir, uint32_t clock_origin) {
     SIM_Boot(card_dir.c_str(), clock_origin);
     radio_.attach();
     SIM_SetToneObserver(on_tone, this);
+    reports_.attach();
 }
 
 Sim::~Sim() {
+    reports_.detach();
     radio_.detach();
     SIM_SetToneObserver(nullptr, nullptr);
     if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {
@@ -173,6 +208,7 @@ int32_t Sim::input(int number) const { return CHAN_ReadInput(number); }
 void Sim::clear_observed() {
     radio_.clear();
     tones_.clear();
+    reports_.clear();
 }
 
 void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tones_.push_back(t); }
@@ -185,7 +221,7 @@ void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tone
         if (got != expected[r]) diff += "  row " + std::to_string(y + r) + ": want " + expected[r] + "\n           got  " + got + "\n";
     }
     if (diff.empty()) return ::testing::AssertionSuccess();
-    const std::string file = name + ".actual.pbm";
+    const std::string file = start_directory + "/" + name + ".actual.pbm";
     if (FILE *f = fopen(file.c_str(), "w")) {
         fprintf(f, "P1\n%d %d\n", HOST_LCD_WIDTH, HOST_LCD_HEIGHT);
         for (const std::string &row : screen) {

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,10 +31,29 @@ public:
     bool exists(const std::string &relative) const;
     // Modification time and size, to tell whether the firmware rewrote a file.
     std::string stamp(const std::string &relative) const;
+    // Fills the card with a copy of the bundled card (filesystem/k7zr).
+    void copy_bundled_card() const;
 
 private:
     std::string path_;
 };
+
+// What the firmware reports to the pilot (PAGE_ReportProblem), collected while attached.
+class Reports {
+public:
+    void attach();
+    void detach();
+    const std::vector<std::string> &all() const { return lines_; }
+    // Whether a report holds every one of the words.
+    bool has(std::initializer_list<const char *> words) const;
+    void clear() { lines_.clear(); }
+
+private:
+    static void on_report(const char *text, void *self);
+    std::vector<std::string> lines_;
+};
+// Prints the reports, for a failure message.
+std::ostream &operator<<(std::ostream &out, const Reports &reports);
 
 // Module tests of firmware that reads and writes the card: resets every firmware record, then
 // makes a fresh card the working directory (as FS_Mount does) until the test ends.
@@ -41,6 +62,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     Card card;
+    Reports reports;
 
 private:
     std::string saved_cwd_;
@@ -76,6 +98,7 @@ public:
     // The radio bus: frames by time window, and answers of an emulated chip.
     RadioBus &radio() { return radio_; }
     const std::vector<SimTone> &tones() const { return tones_; }
+    const Reports &reports() const { return reports_; }
     void clear_observed();
 
 private:
@@ -83,6 +106,7 @@ private:
     std::string saved_cwd_;
     RadioBus radio_;
     std::vector<SimTone> tones_;
+    Reports reports_;
 };
 
 // The framebuffer as 64 rows of '#' (ink) and '.' (background), whether or not a Sim runs.

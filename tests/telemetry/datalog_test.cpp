@@ -259,7 +259,7 @@ TEST_F(DatalogRun, RandomBytesNeitherCrashNorGrowTheFile) {
 
 // A write that fails (here: past the file-size limit of the process) is reported, once, and
 // leaves the position for the next try.
-TEST_F(DatalogRun, FailedWriteIsReportedOnStandardError) {
+TEST_F(DatalogRun, FailedWriteIsReported) {
     std::string earlier = header({92});
     while (earlier.size() < 4096) earlier += sample({1});
     boot("switch=HOLD0\nsource=Ch1\n", earlier + std::string(100, '\0'));
@@ -267,11 +267,12 @@ TEST_F(DatalogRun, FailedWriteIsReportedOnStandardError) {
         signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
+        SIM_SetReportObserver(nullptr, nullptr);  // the report goes to standard error
         sim->wait(3000);
         exit(DATALOG_Remaining() == 100 ? 0 : 1);
     };
     EXPECT_EXIT(log_over_the_limit(), ::testing::ExitedWithCode(0),
-                "^datalog.bin: cannot write at byte 4096: File too large\n$");
+                "^orvane: datalog.bin: cannot write at byte 4096: File too large\n$");
 }
 
 }  // namespace

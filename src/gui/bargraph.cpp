@@ -1,0 +1,4 @@
+#include "gui/bargraph.h"
+
+// No bar graph is created yet: it arrives with the main screen.
+void GUI_DrawBarGraph(GuiObject *) {}
