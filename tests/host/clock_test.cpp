@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <string>
 #include <vector>
 
@@ -189,8 +187,7 @@ std::string frame_text(const BusFrame &f) {
 
 std::vector<std::string> record_run(const char *protocol, bool bind, bool every_tick) {
     Card card;
-    const std::string cmd = "cp -r '" ORVANE_SOURCE_DIR "/filesystem/k7zr/.' '" + card.path() + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
+    card.copy_bundled_card();
     std::string model = card.read("models/model1.ini");
     model.replace(model.find("protocol=DEVO"), 13, std::string("protocol=") + protocol);
     card.write("models/model1.ini", model);

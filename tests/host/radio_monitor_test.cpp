@@ -1,8 +1,6 @@
 // The window's radio monitor on the whole firmware: the bundled card's model and variants of it.
 #include "host/radio_monitor.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,15 +15,10 @@ using orvane_test::Card;
 using orvane_test::Hex;
 using orvane_test::Sim;
 
-void copy_bundled_card(const Card &card) {
-    const std::string cmd = "cp -r '" ORVANE_SOURCE_DIR "/filesystem/k7zr/.' '" + card.path() + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-}
-
 // The bundled card with its first model changed: "protocol=DEVO" replaced and text appended.
 void make_card(const Card &card, const std::string &protocol, const std::string &model_extra = "",
                const std::string &hardware_extra = "") {
-    copy_bundled_card(card);
+    card.copy_bundled_card();
     std::string model = card.read("models/model1.ini");
     model.replace(model.find("protocol=DEVO"), 13, "protocol=" + protocol);
     card.write("models/model1.ini", model + model_extra);
@@ -45,7 +38,7 @@ std::string lower(std::string s) {
 
 TEST(RadioMonitor, ShowsTheRateAndTheLastPacketOfTheBundledModel) {
     Card card;
-    copy_bundled_card(card);
+    card.copy_bundled_card();
     Sim sim(card.path());
     sim.wait(20000);
     std::string last;
