@@ -82,7 +82,7 @@ int HOST_KeyDown(const char *text, int keycode, int shift) {
     }
     for (int i = 0; i < SWKEY_COUNT; i++) {
         if (keycode == switch_keys[i]) {
-            __atomic_store_n(&gui.switches[i], (gui.switches[i] + 1) % SWITCH_STEPS, __ATOMIC_RELAXED);
+            LCD_SetSwitchCounter(static_cast<HostSwitchKey>(i), LCD_SwitchCounter(static_cast<HostSwitchKey>(i)) + 1);
             return 1;
         }
     }

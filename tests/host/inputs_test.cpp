@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/tx.h"
+#include "host/inputs.h"
 #include "support/sim.h"
 
 namespace {
@@ -89,6 +90,28 @@ TEST(EmulatedInputs, SwitchWordsAndKeys) {
         EXPECT_EQ(sim.input(6), c.knob2);
         EXPECT_EQ(sim.input(0), 0);
         EXPECT_EQ(sim.input(31), 0);
+    }
+}
+
+// A switch read-out clicked in the window: its switch goes to the position the read-out shows, in
+// every configuration; inputs that are no switch of the configuration do nothing.
+TEST(EmulatedInputs, ClickingASwitchPositionPutsTheSwitchThere) {
+    for (const SwitchCase &c : switch_cases) {
+        SCOPED_TRACE(std::string("extra-switches ") + c.words);
+        Card card;
+        card.write("hardware.ini", hardware_ini(c.words));
+        Sim sim(card.path());
+        sim.wait(300);
+        sim.key("c", 20);  // SW A or SW C away from position 0
+        sim.key("c", 20);
+        for (int n = 1; n <= 30; n++) {
+            const bool emulated = n >= 7 && sim.input(n) != 0;
+            ASSERT_EQ(CHAN_SetSwitchInput(n), emulated ? 1 : 0) << "input " << n;
+            if (!emulated) continue;
+            EXPECT_EQ(sim.input(n), 10000) << "input " << n;
+            EXPECT_EQ(CHAN_SetSwitchInput(n), 1) << "already there: it stays";
+            EXPECT_EQ(sim.input(n), 10000) << "input " << n;
+        }
     }
 }
 
