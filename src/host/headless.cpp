@@ -10,10 +10,14 @@
 #include <time.h>
 #include <ucontext.h>
 
+#include <string>
+
 #include "core/misc.h"
+#include "host/beside_card.h"
 #include "host/clock.h"
 #include "host/fs.h"
 #include "host/headless_reset.h"
+#include "host/joystick.h"
 #include "host/host.h"
 #include "host/lcd.h"
 #include "host/png.h"
@@ -44,6 +48,7 @@ struct Headless {
     uint32_t next_tick;  // no tick before it (the first comes 100 ms after the clock starts)
     uint32_t work_due;   // the next tick with work (CLOCK_NextWork); the ticks before it do nothing
     bool every_tick;     // run every tick all the same
+    bool joystick;       // a joystick folder is watched
     bool woken;
     bool started;
     bool ended;
@@ -153,7 +158,8 @@ void pass_ms() {
 
 // Hands the queued input to the firmware, as the toolkit dispatches events; false when none.
 bool dispatch_keys() {
-    if (!sim.key_count && !sim.close_pending) return false;
+    const bool joystick = sim.joystick && JOY_Poll();
+    if (!sim.key_count && !sim.close_pending) return joystick;
     for (int i = 0; i < sim.key_count; i++) {
         const KeyEvent &e = sim.keys[i];
         if (e.down)
@@ -316,6 +322,7 @@ void HOST_OnHidReport(const int8_t *report, uint8_t length) {
 
 void SIM_Reset(void) {
     SOUND_Close();  // the audio thread must not run into the restore
+    JOY_Close();
     FS_CloseDir();
     DATALOG_Close();
     headless_restore_data();
@@ -360,6 +367,12 @@ int SIM_RunUntilExit(uint32_t max_ms) {
 void SIM_StopAudio(void) { SOUND_Close(); }
 
 void SIM_TickEveryMs(int on) { sim.every_tick = on != 0; }
+
+void SIM_AttachJoystick(const char *folder) {
+    const std::string mapping = HOST_FolderBesideCard() + "/" + JOYSTICK_MAPPING_FILE;
+    JOY_Open(folder, mapping.c_str());
+    sim.joystick = true;
+}
 
 void SIM_AdvanceClock(uint32_t ms) {
     sim.now += ms;

@@ -2,30 +2,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "host/beside_card.h"
 #include "host/host.h"
 #include "host/png.h"
 
 namespace {
 constexpr int MAX_NUMBER = 999;
-
-// The folder that holds the card's folder, as an absolute path when it can be resolved.
-std::string beside_card() {
-    std::string card = HOST_CardPath();
-    while (card.size() > 1 && card.back() == '/') card.pop_back();
-    const size_t slash = card.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : card.substr(0, slash);
-    char resolved[PATH_MAX];
-    if (realpath(folder.c_str(), resolved)) folder = resolved;
-    return folder;
-}
 
 // Creates path, never over an existing file; -1 with errno set when it cannot.
 int create(const std::string &path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); }
@@ -46,7 +34,7 @@ int SCREENSHOT_Write(int scale, char *message, size_t size) {
         snprintf(message, size, "Screenshot failed: no scale %d", scale);
         return 0;
     }
-    const std::string folder = beside_card();
+    const std::string folder = HOST_FolderBesideCard();
     const std::string prefix = folder == "/" ? folder : folder + "/";
     for (int n = 1; n <= MAX_NUMBER; n++) {
         char name[32];
