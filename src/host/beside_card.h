@@ -4,5 +4,6 @@
 
 #include <string>
 
-// As an absolute path when it can be resolved; "." for a card path without a folder part.
+// As an absolute path when it can be resolved; "." (the working directory) for a card path without
+// a folder part, or without a card.
 std::string HOST_FolderBesideCard(void);

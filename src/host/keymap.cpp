@@ -97,6 +97,28 @@ void HOST_KeyUp(const char *text, int keycode, int shift) {
     if (b >= 0) __atomic_and_fetch(&gui.button_bits, ~(1u << b), __ATOMIC_RELAXED);
 }
 
+const char *KEYMAP_ButtonKey(int index) {
+    const int count = static_cast<int>(sizeof button_keys / sizeof button_keys[0]);
+    return index >= 0 && index < count ? button_keys[index].name : "";
+}
+
+void KEYMAP_Legend(char *buf, size_t size) {
+    size_t n = 0;
+    auto add = [&](const char *fmt, auto... args) {
+        if (n < size) n += static_cast<size_t>(snprintf(buf + n, size - n, fmt, args...));
+    };
+    add("Sticks");
+    for (const AnalogKeys &k : analog_keys) {
+        if (k.axis == ANALOG_KNOB1) add(", knobs");
+        add(" %c/%c", k.plus, k.minus);
+    }
+    add(" (20 %% a press)\nSwitches");
+    for (int i = 0; i < SWKEY_COUNT; i++) add(" %c", switch_keys[i]);
+    add("  (a click on a switch read-out sets it)\nPower");
+    for (int i = 0; power_keys[i]; i++) add(i ? " or %c" : " %c", power_keys[i]);
+    add(", F12 a screenshot; the buttons below");
+}
+
 void KEYMAP_Print(FILE *out) {
     char keys[32];
     char what[64];

@@ -44,7 +44,6 @@ uint8_t frame[FRAME_BYTES];
 struct Seen {
     uint32_t count;  // packets since the start
     uint32_t times[TIMES];
-    uint32_t last_ms;
     int last_length;  // bytes of the last packet (the command byte not counted), or pulse count
     bool last_pulses;  // a PPM frame: last holds pulse widths in microseconds
     uint16_t last[SHOWN_BYTES];
@@ -58,7 +57,6 @@ void publish(const uint16_t *values, int length, int shown, bool pulses) {
     const uint32_t now = CLOCK_getms();
     seen.times[seen.count % TIMES] = now;
     seen.count++;
-    seen.last_ms = now;
     seen.last_length = length;
     seen.last_pulses = pulses;
     memcpy(seen.last, values, sizeof(uint16_t) * static_cast<size_t>(shown));
@@ -160,8 +158,7 @@ void MONITOR_Text(char *buf, size_t size) {
         append(buf, size, at, "nothing sent yet");
         return;
     }
-    const uint32_t ago = now - s.last_ms;
-    at = append(buf, size, at, "%u.%u s ago:", ago / 1000, ago % 1000 / 100);
+    at = append(buf, size, at, "last:");
     const int shown = s.last_length < SHOWN_BYTES ? s.last_length : SHOWN_BYTES;
     for (int i = 0; i < shown; i++) at = append(buf, size, at, s.last_pulses ? " %u" : " %02x", s.last[i]);
     if (s.last_length > shown) append(buf, size, at, " ...");

@@ -14,7 +14,8 @@ void MONITOR_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count
 void MONITOR_OnHidReport(const int8_t *report, uint8_t length);
 
 // Two lines of text (main context): the running protocol, its module and the packets per second
-// over the last 10 s; then the last packet's bytes in hex and how long ago it went out.
+// over the last 10 s; then the last packet's bytes in hex (the pulse widths of a PPM frame in
+// microseconds). The text changes only when a packet goes out or the rate changes.
 void MONITOR_Text(char *buf, size_t size);
 
 // Packets seen since the start (for tests).

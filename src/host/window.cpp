@@ -1,5 +1,6 @@
-// The window program's backend: the FLTK window with the LCD view and read-outs, the real tick,
-// and the program entry.
+// The window program's backend: the FLTK window with the LCD view and the read-outs, and the real
+// tick. The button panel and legend (window_panel.cpp), the status lines (window_status.cpp) and the
+// input from keys, mouse and joystick (window_input.cpp) have files of their own.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Output.H>
@@ -22,6 +23,9 @@
 #include "host/radio_monitor.h"
 #include "host/tick_thread.h"
 #include "host/window.h"
+#include "host/window_input.h"
+#include "host/window_panel.h"
+#include "host/window_status.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
 
@@ -32,6 +36,11 @@ constexpr int WINDOW_W = LCD_VIEW_W + 320;
 constexpr int WINDOW_H = 416;
 constexpr int IMAGE_YPOS = (WINDOW_H - LCD_VIEW_H) / 2;
 constexpr double MIN_DISPATCH_INTERVAL_S = 0.005;  // long drawing still lets events through
+// The left column above and below the LCD view: status lines and legend, then the button panel.
+constexpr int COLUMN_X = 4;
+constexpr int COLUMN_W = 290;
+constexpr int LEGEND_Y = 98;
+constexpr int PANEL_Y = IMAGE_YPOS + LCD_VIEW_H + 4;
 
 const char *const stick_names[4] = {"RIGHT_H", "LEFT_V", "RIGHT_V", "LEFT_H"};
 
@@ -82,11 +91,13 @@ int mywin::handle(int event) {
         return 1;
     case FL_KEYDOWN:
         redraw();
-        HOST_KeyDown(Fl::event_text(), Fl::event_key(), Fl::event_state(FL_SHIFT) != 0);
-        return 1;
+        return WINDOW_HandleKey(event);
     case FL_KEYUP:
-        HOST_KeyUp(Fl::event_text(), Fl::event_key(), Fl::event_state(FL_SHIFT) != 0);
-        return 1;
+        return WINDOW_HandleKey(event);
+    case FL_PUSH:
+    case FL_DRAG:
+    case FL_RELEASE:
+        return WINDOW_HandleMouse(event);
     default:
         return Fl_Window::handle(event);
     }
@@ -185,11 +196,15 @@ void HOST_WindowOpen(void) {
             gui.channel_readout[ch] = readout(xs[c], y, 50, channel_labels[ch]);
         }
     }
+    STATUS_Build(COLUMN_X, 4, COLUMN_W);
+    PANEL_BuildLegend(COLUMN_X, LEGEND_Y, COLUMN_W, IMAGE_YPOS - LEGEND_Y - 4);
+    PANEL_Build(COLUMN_X, PANEL_Y);
     main_window->end();
     main_window->show();
     main_window->callback(on_close);
     Fl::add_check(update_channels);
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) == 0) Fl::add_fd(wake_pipe[0], FL_READ, drain_wake_pipe);
+    WINDOW_WatchJoystick();
     toolkit_check();
 }
 
@@ -198,6 +213,7 @@ void HOST_Wait(unsigned max_ms) {
     Fl::wait(max_ms / 1000.0);
     TICK_Unpark();
     last_dispatch = now_s();
+    STATUS_RefreshMonitor();
 }
 
 void HOST_Dispatch(void) {

@@ -42,19 +42,16 @@ TEST(RadioMonitor, ShowsTheRateAndTheLastPacketOfTheBundledModel) {
     Sim sim(card.path());
     sim.wait(20000);
     std::string last;
-    uint32_t last_time = 0;
     int recent = 0;
     for (const BusFrame &f : sim.bus()) {
         if (f.module != CYRF6936 || f.bytes.size() != 17 || f.bytes[0] != (CYRF_WRITE | CYRF_20_TX_BUFFER)) continue;
         last = lower(Hex(std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())));
-        last_time = f.time_ms;
         if (sim.now() - f.time_ms < 10000) recent++;
     }
     ASSERT_FALSE(last.empty());
-    const uint32_t ago = sim.now() - last_time;
     char expected[256];
-    snprintf(expected, sizeof expected, "Radio: DEVO on CYRF6936, %d.%d packets/s\n%u.%u s ago: %s", recent / 10,
-             recent % 10, ago / 1000, ago % 1000 / 100, last.c_str());
+    snprintf(expected, sizeof expected, "Radio: DEVO on CYRF6936, %d.%d packets/s\nlast: %s", recent / 10, recent % 10,
+             last.c_str());
     EXPECT_EQ(text(), expected);
     EXPECT_EQ(recent, 4) << "a packet every 2.4 s of the virtual clock";
 }
