@@ -45,9 +45,10 @@ struct Headless {
     uint32_t now;       // virtual milliseconds
     uint32_t deadline;  // the driver gets control back when now reaches it
     bool ticking;
-    uint32_t next_tick;  // no tick before it (the first comes 100 ms after the clock starts)
-    uint32_t work_due;   // the next tick with work (CLOCK_NextWork); the ticks before it do nothing
-    bool every_tick;     // run every tick all the same
+    uint32_t last_tick;  // the last millisecond whose tick ran or was left out (the first tick
+                         // comes 100 ms after the clock starts)
+    bool waiting;        // the firmware waits in the toolkit: ticks without protocol work wait too
+    bool every_tick;     // run every tick all the same, none put off
     bool joystick;       // a joystick folder is watched
     bool woken;
     bool started;
@@ -120,8 +121,18 @@ void firmware_entry() {
     firmware_main();
 }
 
+bool reached(uint32_t ms) { return static_cast<int32_t>(sim.now - ms) >= 0; }
+
+// Runs the ticks put off while the firmware waited, before anything looks at what they change.
+void catch_up() {
+    if (!sim.ticking || sim.every_tick || static_cast<int32_t>(sim.now - sim.last_tick) <= 0) return;
+    CLOCK_RunLateTicks(sim.last_tick + 1, sim.now, nullptr);
+    sim.last_tick = sim.now;
+}
+
 // Hands control to the driver until it asks for more time.
 void yield_to_driver() {
+    if (sim.now == sim.deadline) catch_up();  // the driver may look at anything
     while (sim.now == sim.deadline && !sim.ended) leave_firmware(false);
 }
 
@@ -139,27 +150,29 @@ void keep_to_wall_clock() {
     }
 }
 
-bool reached(uint32_t ms) { return static_cast<int32_t>(sim.now - ms) >= 0; }
-
 // One millisecond of virtual time, with the tick when it is due. As in the window program, a tick
-// with nothing to do is left out.
+// with nothing to do is left out, and while the firmware waits in the toolkit a tick without
+// protocol work waits too (for at most CLOCK_PUT_OFF_MS).
 void pass_ms() {
     sim.now++;
     if (sim.audio) keep_to_wall_clock();
-    if (sim.ticking && reached(sim.next_tick)) {
-        sim.next_tick = sim.now + 1;
-        if (sim.every_tick || reached(sim.work_due)) {
-            ALARMhandler();
-            sim.work_due = CLOCK_NextWork(sim.now);
-        }
+    if (sim.ticking && sim.every_tick && reached(sim.last_tick + 1)) {
+        ALARMhandler();
+        sim.last_tick = sim.now;
+    } else if (!sim.waiting || reached(CLOCK_NextProtocolCall(sim.last_tick + 1)) ||
+               sim.now - sim.last_tick >= CLOCK_PUT_OFF_MS) {
+        catch_up();
     }
     SOUND_AdvanceMs();
 }
 
-// Hands the queued input to the firmware, as the toolkit dispatches events; false when none.
+// Hands the queued input to the firmware, as the toolkit dispatches events; false when none. The
+// ticks put off run first, each with the controls as they were at its time.
 bool dispatch_keys() {
+    if (sim.joystick) catch_up();  // a joystick is polled, not waited for: no tick waits meanwhile
     const bool joystick = sim.joystick && JOY_Poll();
     if (!sim.key_count && !sim.close_pending) return joystick;
+    catch_up();
     for (int i = 0; i < sim.key_count; i++) {
         const KeyEvent &e = sim.keys[i];
         if (e.down)
@@ -217,14 +230,14 @@ bool write_pbm(FILE *f, const uint8_t *fb) {
 
 int HOST_ClockStart(void) {
     sim.ticking = true;
-    sim.next_tick = sim.now + FIRST_TICK_MS;
-    sim.work_due = sim.next_tick;
+    sim.last_tick = sim.now + FIRST_TICK_MS - 1;
     return 1;
 }
 
 uint32_t HOST_NowMs(void) { return sim.now; }
 
-void HOST_ClockChanged(void) { sim.work_due = CLOCK_NextWork(sim.now); }
+// The next tick with work is looked up at every millisecond.
+void HOST_ClockChanged(void) {}
 
 void HOST_Spin(void) {
     yield_to_driver();
@@ -235,11 +248,14 @@ void HOST_SleepUs(uint32_t) {}
 
 void HOST_WindowOpen(void) { dispatch_keys(); }
 
-void HOST_Wait(unsigned max_ms) {
+namespace {
+void wait_for_events(unsigned max_ms) {
     for (unsigned elapsed = 0;;) {
         if (sim.main_loop_call) {
             void (*fn)(void *) = sim.main_loop_call;
             sim.main_loop_call = nullptr;
+            sim.waiting = false;
+            catch_up();
             fn(sim.main_loop_context);
             return;
         }
@@ -256,6 +272,14 @@ void HOST_Wait(unsigned max_ms) {
         pass_ms();
         elapsed++;
     }
+}
+}  // namespace
+
+void HOST_Wait(unsigned max_ms) {
+    sim.waiting = CLOCK_MayPutOffTicks() != 0;
+    wait_for_events(max_ms);
+    sim.waiting = false;
+    catch_up();
 }
 
 void HOST_Dispatch(void) { dispatch_keys(); }

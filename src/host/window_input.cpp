@@ -12,6 +12,7 @@
 #include "host/joystick.h"
 #include "host/lcd.h"
 #include "host/screenshot.h"
+#include "host/tick_thread.h"
 #include "host/window_panel.h"
 #include "host/window_status.h"
 
@@ -54,6 +55,7 @@ void watch_descriptors() {
 }
 
 void on_joystick(int, void *) {
+    TICK_CatchUp();
     JOY_Poll();
     watch_descriptors();
     STATUS_SetJoystick(JOY_Description());
@@ -65,6 +67,7 @@ int WINDOW_HandleKey(int event) {
         screenshot();
         return 1;
     }
+    TICK_CatchUp();
     if (event == FL_KEYDOWN)
         HOST_KeyDown(Fl::event_text(), Fl::event_key(), Fl::event_state(FL_SHIFT) != 0);
     else
@@ -78,6 +81,7 @@ int WINDOW_HandleMouse(int event) {
     const int x = Fl::event_x(), y = Fl::event_y();
     if (event == FL_PUSH) {
         const int b = PANEL_ButtonAt(x, y);
+        TICK_CatchUp();
         if (b >= 0 && mouse_button < 0) {
             mouse_button = b;
             __atomic_or_fetch(&gui.button_bits, 1u << b, __ATOMIC_RELAXED);
@@ -89,6 +93,7 @@ int WINDOW_HandleMouse(int event) {
         return 1;  // the read-outs never take the keyboard's focus
     }
     if (event == FL_RELEASE && mouse_button >= 0 && !Fl::event_buttons()) {
+        TICK_CatchUp();
         __atomic_and_fetch(&gui.button_bits, ~(1u << mouse_button), __ATOMIC_RELAXED);
         PANEL_ShowPressed(mouse_button, false);
         mouse_button = -1;

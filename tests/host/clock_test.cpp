@@ -178,37 +178,39 @@ TEST_F(Clock, NextWorkIsTheEarliestArmedDeadline) {
 }
 
 // A run of the bundled card's first model, with sticks, a switch and a trim button: what goes on
-// the air, what sounds and what the channels and the flags do, millisecond by millisecond.
+// the air, what sounds, and what the channels and the flags show between runs of the firmware of
+// many lengths (the backend puts ticks off only while the firmware waits between two of them).
 std::string frame_text(const BusFrame &f) {
     std::string s = std::to_string(f.time_ms) + " " + std::to_string(f.module) + ":";
     for (uint8_t b : f.bytes) s += " " + std::to_string(b);
     return s;
 }
 
-std::vector<std::string> record_run(const char *protocol, bool bind, bool every_tick) {
+std::vector<std::string> record_run(const char *protocol, const char *model_extra, bool bind, bool every_tick) {
     Card card;
     card.copy_bundled_card();
     std::string model = card.read("models/model1.ini");
     model.replace(model.find("protocol=DEVO"), 13, std::string("protocol=") + protocol);
-    card.write("models/model1.ini", model);
+    card.write("models/model1.ini", model + model_extra);
     std::vector<std::string> events;
     Sim sim(card.path());
     SIM_TickEveryMs(every_tick);
-    uint8_t flags_seen = 0;
+    const uint32_t chunks[] = {1, 2, 5, 13, 40, 250, 3};
+    size_t chunk = 0;
     auto step = [&](uint32_t ms) {
-        for (uint32_t i = 0; i < ms; i++) {
-            sim.wait(1);
-            std::string line = std::to_string(sim.now());
+        while (ms) {
+            const uint32_t n = ms < chunks[chunk] ? ms : chunks[chunk];
+            chunk = (chunk + 1) % (sizeof chunks / sizeof chunks[0]);
+            sim.wait(n);
+            ms -= n;
+            std::string line = std::to_string(sim.now()) + " flags " + std::to_string(priority_ready);
             for (int ch = 0; ch < 8; ch++) line += " " + std::to_string(sim.channel(ch));
-            const uint8_t flags = priority_ready;
-            if (flags != flags_seen) line += " flags " + std::to_string(flags);
-            flags_seen = flags;
             events.push_back(line);
         }
     };
     step(3000);
     if (bind) PROTOCOL_Bind();
-    for (const char *k : {"q", "q", "w", "e", "c", "x", "Shift+A"}) {
+    for (const char *k : {"q", "q", "q", "q", "q", "w", "e", "c", "x", "Shift+A"}) {
         sim.press(k);
         step(120);
         sim.release(k);
@@ -220,17 +222,24 @@ std::vector<std::string> record_run(const char *protocol, bool bind, bool every_
     return events;
 }
 
-TEST(ClockTicks, LeavingOutTheTicksWithNothingToDoChangesNothing) {
+// A throttle channel that follows its stick slowly, so that every pass of the mixer counts; and a
+// beep mixer on it, which beeps as the channel passes the middle.
+constexpr char SLOW_THROTTLE[] = "[channel3]\nspeed=20\n";
+constexpr char BEEP_MIXER[] = "[channel3]\nspeed=20\n[mixer]\nsrc=AIL\ndest=Ch3\nscalar=0\nmuxtype=beep\n";
+
+TEST(ClockTicks, TicksLeftOutOrPutOffChangeNothing) {
     struct Case {
         const char *protocol;
+        const char *model_extra;
         bool bind;
     };
-    for (const Case &c : {Case{"DEVO", false}, Case{"DSMX", true}}) {
-        const std::vector<std::string> every = record_run(c.protocol, c.bind, true);
-        const std::vector<std::string> due = record_run(c.protocol, c.bind, false);
-        ASSERT_EQ(every.size(), due.size()) << c.protocol;
-        for (size_t i = 0; i < every.size(); i++) ASSERT_EQ(every[i], due[i]) << c.protocol << ", event " << i;
-        EXPECT_GT(every.size(), 34000u) << c.protocol << " was on the air";
+    for (const Case &c : {Case{"DEVO", SLOW_THROTTLE, false}, Case{"DSMX", "", true}, Case{"DEVO", BEEP_MIXER, false}}) {
+        SCOPED_TRACE(std::string(c.protocol) + " " + c.model_extra);
+        const std::vector<std::string> every = record_run(c.protocol, c.model_extra, c.bind, true);
+        const std::vector<std::string> due = record_run(c.protocol, c.model_extra, c.bind, false);
+        ASSERT_EQ(every.size(), due.size());
+        for (size_t i = 0; i < every.size(); i++) ASSERT_EQ(every[i], due[i]) << "event " << i;
+        EXPECT_GT(every.size(), 400u) << "the radio was on the air";
     }
 }
 
