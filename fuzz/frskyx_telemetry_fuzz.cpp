@@ -11,10 +11,8 @@
 #include <string.h>
 
 #include "config/model.h"
-#include "config/tx.h"
-#include "fuzz_support.h"
+#include "frsky_fuzz.h"
 #include "host/headless.h"
-#include "host/stubs.h"
 #include "protocol/frskyx_cc2500.h"
 #include "protocol/protocol.h"
 #include "telemetry/telemetry.h"
@@ -33,26 +31,11 @@ void watch(const SimBusFrame &f, void *) {
 }
 
 void boot() {
-    SIM_Boot(fuzz::CardDir());
-    fuzz::QuietReports();
-    SIM_Run(50);
-    MCU_SetPin(&Transmitter.module_enable_pin[CC2500], "A14");  // before the modules are started
-    Model.protocol = PROTOCOL_FRSKYX;
+    BootWithCc2500(PROTOCOL_FRSKYX);
     Model.num_channels = 12;
     SIM_SetBusObserver(watch, nullptr);
     SIM_Run(300);
     model_after_boot = Model;
-}
-
-void check_records() {
-    for (int v = TELEM_FRSKY_LAST + 1; v < TELEM_NUM_VALUES; v++)
-        if (Telemetry.value[v]) abort();
-    int32_t cells = 0;
-    for (int c = TELEM_FRSKY_CELL1; c <= TELEM_FRSKY_CELL6; c++) cells += Telemetry.value[c];
-    if (cells != Telemetry.value[TELEM_FRSKY_ALL_CELL]) abort();
-    ModelRecord now = Model;
-    now.ground_level = model_after_boot.ground_level;
-    if (memcmp(&now, &model_after_boot, sizeof now)) abort();
 }
 }  // namespace
 
@@ -77,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FRSKYX_CheckTelemetry(p, control & SHORT ? control >> 4 : FRSKYX_RETURN_LEN);
         if (control & RUN_FRAME) SIM_Run(FRAME_MS);
     }
-    check_records();
+    CheckFrskyRecords(model_after_boot);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "config/model.h"
 #include "core/misc.h"
 #include "mixer/inputs.h"
+#include "pages/pages.h"
 #include "protocol/protocol.h"
 #include "telemetry/telemetry.h"
 #include "telemetry/timer.h"
@@ -23,10 +24,9 @@ const char *telemetry_name(char *buf, unsigned id, bool short_form) {
 constexpr int PAGE_NAME_SIZE = 24;
 char kept_page_names[NUM_QUICKPAGES][PAGE_NAME_SIZE];
 
-// The page framework's page table matches names and names pages. Until it exists there are no
-// pages: no name matches, and no page has a name.
-uint8_t page_by_name(const char *) { return 0; }
-const char *page_name(uint8_t) { return nullptr; }
+// Pages are named by their untranslated titles.
+uint8_t page_by_name(const char *name) { return PAGE_FindByTitle(name); }
+const char *page_name(uint8_t page) { return PAGE_GetTitle(page); }
 }  // namespace
 
 const char *CONFIG_TelemetryShortName(char *buf, unsigned id) { return telemetry_name(buf, id, true); }

@@ -460,6 +460,10 @@ void SIM_SetReportObserver(void (*observer)(const char *text, void *context), vo
 
 void SIM_FailCardWrite(FsFault step, unsigned n) { FS_InjectFault(step, n); }
 
+void SIM_SetBatteryVoltage(uint16_t mv) { HOST_SetBatteryVoltage(mv); }
+unsigned SIM_Backlight(void) { return HOST_Backlight(); }
+int SIM_FlashWritable(void) { return HOST_FlashWritable(); }
+
 void SIM_SetPpmObserver(void (*observer)(const SimPpm &, void *), void *context) {
     sim.ppm_observer = observer;
     sim.ppm_context = context;

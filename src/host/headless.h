@@ -100,6 +100,12 @@ void SIM_SetReportObserver(void (*observer)(const char *text, void *context), vo
 // withdraws it.
 void SIM_FailCardWrite(FsFault step, unsigned n = 1);
 
+// The battery voltage the firmware reads from now on (8400 mV after SIM_Boot).
+void SIM_SetBatteryVoltage(uint16_t mv);
+// The backlight level the firmware set last, and whether it leaves the memory open to writes.
+unsigned SIM_Backlight(void);
+int SIM_FlashWritable(void);
+
 // Writes the screen as a plain PBM (P1) or, for any other name, a PNG; ink is black. Returns 1 on
 // success.
 int SIM_WriteScreen(const char *path);

@@ -83,6 +83,14 @@ enum : int {
 // 128 x 64 pixels, 3 bytes (R, G, B) each, rows top to bottom.
 const uint8_t *HOST_Framebuffer(void);
 
+// The battery reads a fixed 8400 mV (HOST_BATTERY_MV) unless a headless test sets another voltage.
+enum : uint16_t { HOST_BATTERY_MV = 8400 };
+void HOST_SetBatteryVoltage(uint16_t mv);
+// What the firmware last asked of the stand-ins that have no visible effect here: the backlight
+// level (BACKLIGHT_Brightness) and whether the memory takes writes (SPI_FlashBlockWriteEnable).
+unsigned HOST_Backlight(void);
+int HOST_FlashWritable(void);
+
 // Emulates an unplugged radio chip (module 0..3: CYRF6936, A7105, CC2500, NRF24L01): its reset
 // routine reports failure until the chip is plugged back (missing 0). All chips answer at start.
 void HOST_SetChipMissing(int module, int missing);

@@ -15,23 +15,27 @@ namespace {
 constexpr uint32_t RATE_WINDOW_MS = 10000;
 constexpr int TIMES = 256;       // packet times kept, more than 10 s of any protocol here sends
 constexpr int SHOWN_BYTES = 16;  // bytes of the last packet on the line
-constexpr int FRAME_BYTES = 1 + SHOWN_BYTES;
+constexpr int FRAME_BYTES = 2 + SHOWN_BYTES;  // the longest packet start, then the bytes shown
 
-// The first byte of a frame that loads a chip's transmit buffer, by module: the CYRF6936's
-// TX_BUFFER register written, the A7105's FIFO register written, the CC2500's TX FIFO (single and
-// burst access) and the nRF24L01's W_TX_PAYLOAD and W_TX_PAYLOAD_NOACK commands.
+// How a frame that loads a chip's transmit buffer starts, by module: the CYRF6936's TX_BUFFER
+// register written; the A7105's FIFO register written (after the strobe that resets the write
+// pointer, or alone); the CC2500's TX FIFO (single and burst access); the nRF24L01's W_TX_PAYLOAD
+// and W_TX_PAYLOAD_NOACK commands. The payload is what follows.
 struct PacketStart {
     int module;
-    uint8_t first;
+    uint8_t length;
+    uint8_t bytes[2];
 };
 constexpr PacketStart packet_starts[] = {
-    {CYRF6936, 0xA0}, {A7105, 0x05}, {CC2500, 0x3F}, {CC2500, 0x7F}, {NRF24L01, 0xA0}, {NRF24L01, 0xB0},
+    {CYRF6936, 1, {0xA0}}, {A7105, 2, {0xE0, 0x05}}, {A7105, 1, {0x05}},   {CC2500, 1, {0x3F}},
+    {CC2500, 1, {0x7F}},   {NRF24L01, 1, {0xA0}},    {NRF24L01, 1, {0xB0}},
 };
 
-bool is_packet(int module, uint8_t first) {
+// The length of the packet start the frame begins with, 0 when it is no packet.
+int packet_start(int module, const uint8_t *frame, int length) {
     for (const PacketStart &p : packet_starts)
-        if (p.module == module && p.first == first) return true;
-    return false;
+        if (p.module == module && length > p.length && memcmp(frame, p.bytes, p.length) == 0) return p.length;
+    return 0;
 }
 
 // The frame on the bus now (tick context only).
@@ -64,11 +68,13 @@ void publish(const uint16_t *values, int length, int shown, bool pulses) {
 }
 
 void end_frame() {
-    if (frame_module >= 0 && frame_length > 1 && is_packet(frame_module, frame[0])) {
+    const int start = frame_module >= 0 ? packet_start(frame_module, frame, frame_length < FRAME_BYTES ? frame_length : FRAME_BYTES) : 0;
+    if (start) {
         uint16_t values[SHOWN_BYTES];
-        const int shown = frame_length - 1 < SHOWN_BYTES ? frame_length - 1 : SHOWN_BYTES;
-        for (int i = 0; i < shown; i++) values[i] = frame[1 + i];
-        publish(values, frame_length - 1, shown, false);
+        const int payload = frame_length - start;
+        const int shown = payload < SHOWN_BYTES ? payload : SHOWN_BYTES;
+        for (int i = 0; i < shown; i++) values[i] = frame[start + i];
+        publish(values, payload, shown, false);
     }
     frame_length = 0;
 }

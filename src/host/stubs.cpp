@@ -21,6 +21,10 @@ constexpr PortLetter ports[] = {
     {'A', PORT_A}, {'B', PORT_B}, {'C', PORT_C}, {'D', PORT_D}, {'E', PORT_E}, {'G', PORT_G},
 };
 
+uint16_t battery_mv = HOST_BATTERY_MV;
+unsigned backlight_level;
+unsigned flash_writable;
+
 // Chips whose reset fails (HOST_SetChipMissing), one bit per module.
 uint8_t missing_chips;
 int chip_answers(int module) { return !(missing_chips >> module & 1); }
@@ -137,10 +141,12 @@ char *TxName(char *buf, int len) {
 
 void PWR_Init(void) {}
 void PWR_JumpToProgrammer(void) {}
-uint16_t PWR_ReadVoltage(void) { return 8400; }
+uint16_t PWR_ReadVoltage(void) { return battery_mv; }
+void HOST_SetBatteryVoltage(uint16_t mv) { battery_mv = mv; }
 uint32_t ReadFlashID(void) { return 0; }
 void BACKLIGHT_Init(void) {}
-void BACKLIGHT_Brightness(unsigned) {}
+void BACKLIGHT_Brightness(unsigned level) { backlight_level = level; }
+unsigned HOST_Backlight(void) { return backlight_level; }
 void LCD_Contrast(unsigned) {}
 void VIBRATINGMOTOR_Init(void) {}
 void VIBRATINGMOTOR_Start(void) {}
@@ -163,7 +169,8 @@ void UART_Initialize(void) {}
 void Initialize_ButtonMatrix(void) {}
 void SPIFlash_Init(void) {}
 uint32_t SPIFlash_ReadID(void) { return 0x12345678; }
-void SPI_FlashBlockWriteEnable(unsigned) {}
+void SPI_FlashBlockWriteEnable(unsigned on) { flash_writable = on; }
+int HOST_FlashWritable(void) { return flash_writable != 0; }
 void SPITouch_Init(void) {}
 
 void _usleep(uint32_t us) { HOST_SleepUs(us); }

@@ -1,5 +1,6 @@
 #include "protocol/a7105.h"
 
+#include "host/clock.h"
 #include "host/stubs.h"
 #include "protocol/protocol.h"
 
@@ -20,8 +21,33 @@ constexpr int32_t FRACTION_PER_MHZ = 2048;
 
 constexpr uint8_t ID_AFTER_RESET = 0x9E;  // [PLL_II] after a reset
 
+// Calibration: [CALC] starts a step and reads 0 once it is done.
+constexpr uint8_t CALC_IF = 0x01;
+constexpr uint8_t CALC_VCO_BAND = 0x02;
+constexpr uint8_t IF_CALIB_FAULT = 0x10;
+constexpr uint8_t VCO_BAND_FAULT = 0x08;
+constexpr uint8_t VCO_CURRENT = 0x13;
+constexpr uint8_t VCO_BAND_SETTING = 0x3B;
+constexpr uint8_t band_channels[2] = {0x00, 0xA0};
+
 void CS_LO() { PROTO_CS_LO(A7105); }
 void CS_HI() { PROTO_CS_HI(A7105); }
+
+// Waits for the calibration step under way; false when it does not finish in time.
+bool calibration_done() {
+    CLOCK_ResetWatchdog();
+    const uint32_t start = CLOCK_getms();
+    for (;;) {
+        if (!A7105_ReadReg(A7105_02_CALC)) return true;
+        if (CLOCK_getms() - start >= A7105_CALIBRATION_MS) return false;
+        CLOCK_BusyWait();
+    }
+}
+
+bool band_fault(uint8_t sbcal, A7105BandCheck check) {
+    const bool set = sbcal & VCO_BAND_FAULT;
+    return check == A7105_BAND_FAULT_WHEN_SET ? set : check == A7105_BAND_FAULT_WHEN_CLEAR ? !set : false;
+}
 
 uint8_t mode_index(uint8_t mode) { return mode <= A7105_MODE_RX ? mode : static_cast<uint8_t>(A7105_MODE_IDLE); }
 }  // namespace
@@ -100,4 +126,39 @@ int A7105_SoftReset(void) {
     const uint8_t id = A7105_ReadReg(A7105_10_PLL_II);
     A7105_Strobe(A7105_STANDBY);
     return id == ID_AFTER_RESET;
+}
+
+void A7105_WriteRegisters(const uint8_t *table, uint8_t count) {
+    for (uint8_t r = 0; r < count; r++)
+        if (table[r] != A7105_SKIP) A7105_WriteReg(r, table[r]);
+}
+
+int A7105_Calibrate(const A7105Calibration &how, uint8_t vco[2]) {
+    vco[0] = vco[1] = 0;
+    A7105_WriteReg(A7105_02_CALC, CALC_IF);
+    if (!calibration_done()) return 0;
+    const uint8_t if_calib = A7105_ReadReg(A7105_22_IF_CALIB_I);
+    if (how.read_vco_current) A7105_ReadReg(A7105_24_VCO_CURCAL);
+    if (if_calib & IF_CALIB_FAULT) return 0;
+    if (how.set_vco_current) {
+        A7105_WriteReg(A7105_24_VCO_CURCAL, VCO_CURRENT);
+        A7105_WriteReg(A7105_26_VCO_SBCAL_II, VCO_BAND_SETTING);
+    }
+    for (int k = 0; k < 2; k++) {
+        A7105_WriteReg(A7105_0F_PLL_I, band_channels[k]);
+        A7105_WriteReg(A7105_02_CALC, CALC_VCO_BAND);
+        if (!calibration_done()) return 0;
+        vco[k] = A7105_ReadReg(A7105_25_VCO_SBCAL_I);
+        if (band_fault(vco[k], how.band[k])) return 0;
+    }
+    return 1;
+}
+
+int A7105_SetUp(int (*setup)(void)) {
+    for (int i = 0; i < A7105_SETUP_TRIES; i++) {
+        A7105_Reset();
+        CLOCK_ResetWatchdog();
+        if (setup()) return 1;
+    }
+    return 0;
 }

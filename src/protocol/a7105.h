@@ -99,3 +99,37 @@ void A7105_SetPower(uint8_t power);
 void A7105_AdjustLOBaseFreq(int16_t offset);
 // The chip's own reset over the bus: 1 when it reads back as an A7105 afterwards.
 int A7105_SoftReset(void);
+
+// ---- Set-up shared by the A7105 protocols ---------------------------------------------------------
+
+// The chip id the FlySky family of receivers listens to before binding.
+constexpr uint32_t A7105_COMMON_ID = 0x5475C52A;
+
+// A register table: entry r is written to register r, from register 0 upward; entries of
+// A7105_SKIP are left out.
+constexpr uint8_t A7105_SKIP = 0xFF;
+void A7105_WriteRegisters(const uint8_t *table, uint8_t count);
+
+// What bit 3 of [VCO_SBCAL_I] (the VCO band calibration's fault flag) means after a band step.
+enum A7105BandCheck : uint8_t {
+    A7105_BAND_FAULT_WHEN_SET,
+    A7105_BAND_FAULT_WHEN_CLEAR,
+    A7105_BAND_UNCHECKED,
+};
+struct A7105Calibration {
+    bool set_vco_current;    // [VCO_CURCAL] = 0x13, [VCO_SBCAL_II] = 0x3B after the IF step
+    bool read_vco_current;   // [VCO_CURCAL] is read with the IF step's result
+    A7105BandCheck band[2];  // the band steps at channels 0x00 and 0xA0
+};
+// The chip's calibrations: IF filter, then the VCO band at channels 0x00 and 0xA0. Each step is
+// waited for (watchdog reset first) until [CALC] reads 0, at most A7105_CALIBRATION_MS by the clock.
+// 1 when every step finished in time and none reported a fault (the IF step: [IF_CALIB_I] bit 4;
+// the band steps as how.band says). vco[k] is [VCO_SBCAL_I] after band step k (0 when not reached).
+constexpr uint32_t A7105_CALIBRATION_MS = 500;
+int A7105_Calibrate(const A7105Calibration &how, uint8_t vco[2]);
+
+// Chip reset, watchdog reset and the protocol's chip set-up, repeated until the set-up reports
+// success, at most A7105_SETUP_TRIES times: a chip that never calibrates (or a bus on which no chip
+// answers) is then used as it is, so that a protocol's start always ends. 1 when a set-up succeeded.
+constexpr int A7105_SETUP_TRIES = 3;
+int A7105_SetUp(int (*setup)(void));

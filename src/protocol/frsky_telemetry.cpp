@@ -71,6 +71,18 @@ constexpr uint8_t SPORT_ESCAPE_XOR = 0x20;
 
 enum SportState : uint8_t { SPORT_IDLE, SPORT_STARTED, SPORT_IN_FRAME, SPORT_ESCAPED };
 
+// Hub stream: a frame is 0x5E, id, value low, value high, 0x5E; 0x5D escapes a byte (XOR 0x60).
+constexpr uint8_t HUB_FRAME_MARK = 0x5E;
+constexpr uint8_t HUB_ESCAPE = 0x5D;
+constexpr uint8_t HUB_ESCAPE_XOR = 0x60;
+constexpr uint8_t HUB_IDS_END = 64;  // a data id is below this
+// Stream states: waiting for a frame mark, then the byte the frame expects next. The escape flag
+// is kept beside the state, in its bit 7.
+enum : uint8_t { HUB_WAIT, HUB_ID, HUB_LOW, HUB_HIGH, HUB_END };
+constexpr uint8_t HUB_ESCAPED = 0x80;
+
+constexpr int LRSSI_OFFSET = 70;
+
 // The halves and parts of GPS values as the hub sends them.
 struct HubGps {
     uint16_t lat_bp, lat_ap, lon_bp, lon_ap;
@@ -93,27 +105,12 @@ struct Decoder {
     SportState sport_state;
     uint8_t sport_count;
     uint8_t sport_frame[FRSKY_SPORT_FRAME_LEN];
+    uint8_t ts_state;  // hub stream state, with HUB_ESCAPED
+    uint8_t data_id, lowByte, highByte;
 };
 Decoder dec;
 
 int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-void set_value(uint8_t id, int32_t value) {
-    Telemetry.value[id] = value;
-    TELEMETRY_SetUpdated(id);
-}
-
-void set_gps(int32_t &field, uint8_t id, int32_t value) {
-    field = value;
-    TELEMETRY_SetUpdated(id);
-}
-
-// Packed as the record keeps it: bits 26-31 year, 22-25 month, 17-21 day, 12-16 hour, 6-11 minute.
-void set_gps_time(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second) {
-    Telemetry.gps.time = (year << 26) + ((month & 0x0F) << 22) + ((day & 0x1F) << 17) + ((hour & 0x1F) << 12) +
-                         ((minute & 0x3F) << 6) + (second & 0x3F);
-    TELEMETRY_SetUpdated(TELEM_GPS_TIME);
-}
 
 // Thousandths of an arc-second from whole degrees and minutes and ten-thousandths of a minute.
 int32_t coordinate(int64_t degrees, int64_t minutes, int64_t ten_thousandths, bool negative) {
@@ -124,11 +121,11 @@ int32_t coordinate(int64_t degrees, int64_t minutes, int64_t ten_thousandths, bo
 // Altitude relative to the ground level, which the first reading sets.
 void set_altitude(int32_t altitude) {
     if (Model.ground_level == 0) Model.ground_level = altitude;
-    set_value(TELEM_FRSKY_ALTITUDE, wrap(static_cast<int64_t>(altitude) - Model.ground_level));
+    FRSKY_SetValue(TELEM_FRSKY_ALTITUDE, wrap(static_cast<int64_t>(altitude) - Model.ground_level));
 }
 
 void set_current(int32_t current) {
-    set_value(TELEM_FRSKY_CURRENT, current);
+    FRSKY_SetValue(TELEM_FRSKY_CURRENT, current);
     const uint32_t now = CLOCK_getms();
     if (!dec.discharge_timing) {
         dec.discharge_timing = true;
@@ -136,7 +133,7 @@ void set_current(int32_t current) {
     }
     dec.discharge_dAms += static_cast<int64_t>(current) * static_cast<uint32_t>(now - dec.discharge_time);
     dec.discharge_time = now;
-    set_value(TELEM_FRSKY_DISCHARGE, wrap(dec.discharge_dAms / DAMS_PER_MAH));
+    FRSKY_SetValue(TELEM_FRSKY_DISCHARGE, wrap(dec.discharge_dAms / DAMS_PER_MAH));
 }
 
 void set_cell(unsigned cell, int32_t voltage) {
@@ -154,7 +151,7 @@ void set_min_cell(unsigned count) {
     int32_t min = Telemetry.value[TELEM_FRSKY_CELL1];
     for (unsigned i = 1; i < count; i++)
         if (Telemetry.value[TELEM_FRSKY_CELL1 + i] < min) min = Telemetry.value[TELEM_FRSKY_CELL1 + i];
-    set_value(TELEM_FRSKY_MIN_CELL, min);
+    FRSKY_SetValue(TELEM_FRSKY_MIN_CELL, min);
 }
 
 void hub_altitude(uint16_t after_point) {
@@ -185,9 +182,9 @@ void sport_gps_coordinate(uint32_t value) {
     const uint32_t c = value & 0x3FFFFFFF;
     const int32_t v = coordinate(c / 600000, (c / 10000) % 60, c % 10000, value & 0x40000000);
     if (value & 0x80000000)
-        set_gps(Telemetry.gps.longitude, TELEM_GPS_LONG, v);
+        FRSKY_SetGps(Telemetry.gps.longitude, TELEM_GPS_LONG, v);
     else
-        set_gps(Telemetry.gps.latitude, TELEM_GPS_LAT, v);
+        FRSKY_SetGps(Telemetry.gps.latitude, TELEM_GPS_LAT, v);
 }
 
 void sport_gps_time_date(uint32_t value) {
@@ -197,11 +194,30 @@ void sport_gps_time_date(uint32_t value) {
         return;
     }
     const HubGps &g = dec.fr_gps;
-    set_gps_time(g.year, g.day_month >> 8, g.day_month & 0xFF, value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF);
+    FRSKY_SetGpsTime(g.year, g.day_month >> 8, g.day_month & 0xFF, value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF);
 }
 }  // namespace
 
+void FRSKY_SetValue(uint8_t id, int32_t value) {
+    Telemetry.value[id] = value;
+    TELEMETRY_SetUpdated(id);
+}
+
+void FRSKY_SetGps(int32_t &field, uint8_t id, int32_t value) {
+    field = value;
+    TELEMETRY_SetUpdated(id);
+}
+
+// Packed as the record keeps it: bits 26-31 year, 22-25 month, 17-21 day, 12-16 hour, 6-11 minute.
+void FRSKY_SetGpsTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second) {
+    Telemetry.gps.time = (year << 26) + ((month & 0x0F) << 22) + ((day & 0x1F) << 17) + ((hour & 0x1F) << 12) +
+                         ((minute & 0x3F) << 6) + (second & 0x3F);
+    TELEMETRY_SetUpdated(TELEM_GPS_TIME);
+}
+
 void FRSKY_TelemetryStart(void) { memset(&dec, 0, sizeof dec); }
+
+void FRSKY_SetAltitude(int32_t altitude) { set_altitude(altitude); }
 
 void FRSKY_ResetTelemetry(void) {
     Model.ground_level = 0;
@@ -215,11 +231,11 @@ void FRSKY_ProcessHubPacket(uint8_t id, uint16_t value) {
     TelemetryGPS &gps = Telemetry.gps;
     switch (id) {
     case HUB_GPS_ALT_BP: g.alt_bp = static_cast<int16_t>(value); break;
-    case HUB_GPS_ALT_AP: set_gps(gps.altitude, TELEM_GPS_ALT, (g.alt_bp * 100 + value) * 10); break;
-    case HUB_TEMP1: set_value(TELEM_FRSKY_TEMP1, static_cast<int16_t>(value)); break;
-    case HUB_TEMP2: set_value(TELEM_FRSKY_TEMP2, static_cast<int16_t>(value)); break;
-    case HUB_RPM: set_value(TELEM_FRSKY_RPM, value); break;
-    case HUB_FUEL: set_value(TELEM_FRSKY_FUEL, value); break;
+    case HUB_GPS_ALT_AP: FRSKY_SetGps(gps.altitude, TELEM_GPS_ALT, (g.alt_bp * 100 + value) * 10); break;
+    case HUB_TEMP1: FRSKY_SetValue(TELEM_FRSKY_TEMP1, static_cast<int16_t>(value)); break;
+    case HUB_TEMP2: FRSKY_SetValue(TELEM_FRSKY_TEMP2, static_cast<int16_t>(value)); break;
+    case HUB_RPM: FRSKY_SetValue(TELEM_FRSKY_RPM, value); break;
+    case HUB_FUEL: FRSKY_SetValue(TELEM_FRSKY_FUEL, value); break;
     case HUB_CELL: {
         const unsigned cell = (value >> 4) & 0x0F;
         set_cell(cell, (((value & 0x0F) << 8) + (value >> 8)) / 5);
@@ -232,27 +248,27 @@ void FRSKY_ProcessHubPacket(uint8_t id, uint16_t value) {
         break;
     case HUB_GPS_SPEED_BP: g.speed_bp = value; break;
     case HUB_GPS_SPEED_AP:
-        set_gps(gps.velocity, TELEM_GPS_SPEED, wrap((g.speed_bp * 100ll + value) * 5556 / 1080));
+        FRSKY_SetGps(gps.velocity, TELEM_GPS_SPEED, wrap((g.speed_bp * 100ll + value) * 5556 / 1080));
         break;
     case HUB_GPS_LONG_BP: g.lon_bp = value; break;
     case HUB_GPS_LONG_AP: g.lon_ap = value; break;
     case HUB_GPS_LONG_EW:
-        set_gps(gps.longitude, TELEM_GPS_LONG, coordinate(g.lon_bp / 100, g.lon_bp % 100, g.lon_ap, value == HEMISPHERE_WEST));
+        FRSKY_SetGps(gps.longitude, TELEM_GPS_LONG, coordinate(g.lon_bp / 100, g.lon_bp % 100, g.lon_ap, value == HEMISPHERE_WEST));
         break;
     case HUB_GPS_LAT_BP: g.lat_bp = value; break;
     case HUB_GPS_LAT_AP: g.lat_ap = value; break;
     case HUB_GPS_LAT_NS:
-        set_gps(gps.latitude, TELEM_GPS_LAT, coordinate(g.lat_bp / 100, g.lat_bp % 100, g.lat_ap, value == HEMISPHERE_SOUTH));
+        FRSKY_SetGps(gps.latitude, TELEM_GPS_LAT, coordinate(g.lat_bp / 100, g.lat_bp % 100, g.lat_ap, value == HEMISPHERE_SOUTH));
         break;
     case HUB_GPS_DAY_MONTH: g.day_month = value; break;
     case HUB_GPS_YEAR: g.year = value; break;
     case HUB_GPS_HOUR_MIN: g.hour_min = value; break;
-    case HUB_GPS_SEC: set_gps_time(g.year, g.day_month >> 8, g.day_month & 0xFF, g.hour_min & 0xFF, g.hour_min >> 8, value); break;
+    case HUB_GPS_SEC: FRSKY_SetGpsTime(g.year, g.day_month >> 8, g.day_month & 0xFF, g.hour_min & 0xFF, g.hour_min >> 8, value); break;
     case HUB_CURRENT: set_current(value); break;
-    case HUB_VARIO: set_value(TELEM_FRSKY_VARIO, static_cast<int16_t>(value)); break;
-    case HUB_VFAS: set_value(TELEM_FRSKY_VOLT3, value > 1999 ? value - 2000 : value * 10); break;
+    case HUB_VARIO: FRSKY_SetValue(TELEM_FRSKY_VARIO, static_cast<int16_t>(value)); break;
+    case HUB_VFAS: FRSKY_SetValue(TELEM_FRSKY_VOLT3, value > 1999 ? value - 2000 : value * 10); break;
     case HUB_VOLTS_AP:
-        if (dec.last_id == HUB_VOLTS_BP) set_value(TELEM_FRSKY_VOLTA, (dec.last_value * 21000 + value * 2100) / 110);
+        if (dec.last_id == HUB_VOLTS_BP) FRSKY_SetValue(TELEM_FRSKY_VOLTA, (dec.last_value * 21000 + value * 2100) / 110);
         break;
     default:  // the first halves (0x10, 0x3A) are remembered below; other ids carry nothing here
         break;
@@ -301,26 +317,69 @@ void FRSKY_ProcessSportPacket(const uint8_t *frame, int32_t a2_gain) {
         return;
     }
     switch (id) {
-    case SPORT_A3: set_value(TELEM_FRSKY_VOLT3, sport_volts(frame[4])); return;
-    case SPORT_A2: set_value(TELEM_FRSKY_VOLT2, wrap(frame[4] * 132ll * a2_gain / 10000)); return;
-    case SPORT_A4: set_value(TELEM_FRSKY_VOLTA, sport_volts(frame[4])); return;
+    case SPORT_A3: FRSKY_SetValue(TELEM_FRSKY_VOLT3, sport_volts(frame[4])); return;
+    case SPORT_A2: FRSKY_SetValue(TELEM_FRSKY_VOLT2, wrap(frame[4] * 132ll * a2_gain / 10000)); return;
+    case SPORT_A4: FRSKY_SetValue(TELEM_FRSKY_VOLTA, sport_volts(frame[4])); return;
     default: break;
     }
     switch (id & 0xFFF0) {
     case SPORT_ALT: set_altitude(signed_value); break;
-    case SPORT_VARIO: set_value(TELEM_FRSKY_VARIO, signed_value); break;
+    case SPORT_VARIO: FRSKY_SetValue(TELEM_FRSKY_VARIO, signed_value); break;
     case SPORT_CURR: set_current(signed_value); break;
-    case SPORT_VFAS: set_value(TELEM_FRSKY_VOLTA, signed_value); break;
+    case SPORT_VFAS: FRSKY_SetValue(TELEM_FRSKY_VOLTA, signed_value); break;
     case SPORT_CELLS: sport_cells(value); break;
-    case SPORT_T1: set_value(TELEM_FRSKY_TEMP1, signed_value); break;
-    case SPORT_T2: set_value(TELEM_FRSKY_TEMP2, signed_value); break;
-    case SPORT_RPM: set_value(TELEM_FRSKY_RPM, signed_value); break;
-    case SPORT_FUEL: set_value(TELEM_FRSKY_FUEL, signed_value); break;
+    case SPORT_T1: FRSKY_SetValue(TELEM_FRSKY_TEMP1, signed_value); break;
+    case SPORT_T2: FRSKY_SetValue(TELEM_FRSKY_TEMP2, signed_value); break;
+    case SPORT_RPM: FRSKY_SetValue(TELEM_FRSKY_RPM, signed_value); break;
+    case SPORT_FUEL: FRSKY_SetValue(TELEM_FRSKY_FUEL, signed_value); break;
     case SPORT_GPS_LONG_LATI: sport_gps_coordinate(value); break;
-    case SPORT_GPS_ALT: set_gps(Telemetry.gps.altitude, TELEM_GPS_ALT, wrap(signed_value * 10ll)); break;
-    case SPORT_GPS_SPEED: set_gps(Telemetry.gps.velocity, TELEM_GPS_SPEED, wrap(value * 5556ll / 10800)); break;
+    case SPORT_GPS_ALT: FRSKY_SetGps(Telemetry.gps.altitude, TELEM_GPS_ALT, wrap(signed_value * 10ll)); break;
+    case SPORT_GPS_SPEED: FRSKY_SetGps(Telemetry.gps.velocity, TELEM_GPS_SPEED, wrap(value * 5556ll / 10800)); break;
     case SPORT_GPS_COURS: break;
     case SPORT_GPS_TIME_DATE: sport_gps_time_date(value); break;
     default: break;
     }
+}
+
+void FRSKY_ResetHubStream(void) { dec.ts_state = HUB_WAIT; }
+
+void FRSKY_ParseHubStream(uint8_t byte) {
+    const uint8_t state = dec.ts_state & ~HUB_ESCAPED;
+    if (state == HUB_WAIT || (state < HUB_END && byte == HUB_FRAME_MARK)) {
+        if (byte == HUB_FRAME_MARK) dec.ts_state = HUB_ID;  // a mark always starts a frame, escaped or not
+        return;
+    }
+    if (state < HUB_END) {
+        if (dec.ts_state & HUB_ESCAPED) {
+            byte ^= HUB_ESCAPE_XOR;
+        } else if (byte == HUB_ESCAPE) {
+            dec.ts_state |= HUB_ESCAPED;
+            return;
+        }
+    }
+    switch (state) {
+    case HUB_ID:
+        dec.data_id = byte;
+        dec.ts_state = byte < HUB_IDS_END ? HUB_LOW : HUB_WAIT;
+        break;
+    case HUB_LOW:
+        dec.lowByte = byte;
+        dec.ts_state = HUB_HIGH;
+        break;
+    case HUB_HIGH:
+        dec.highByte = byte;
+        dec.ts_state = HUB_END;
+        break;
+    default:  // HUB_END: the closing mark completes the frame and opens the next one
+        dec.ts_state = HUB_WAIT;
+        if (byte != HUB_FRAME_MARK) break;
+        dec.ts_state = HUB_ID;
+        FRSKY_ProcessHubPacket(dec.data_id, static_cast<uint16_t>(dec.highByte << 8 | dec.lowByte));
+        break;
+    }
+}
+
+void FRSKY_SetLinkQuality(uint8_t rssi, uint8_t lqi) {
+    FRSKY_SetValue(TELEM_FRSKY_LQI, lqi & 0x7F);
+    FRSKY_SetValue(TELEM_FRSKY_LRSSI, static_cast<int8_t>(rssi) / 2 - LRSSI_OFFSET);
 }

@@ -14,6 +14,7 @@
 #include "host/stubs.h"
 #include "mixer/mixer.h"
 #include "protocol/cc2500.h"
+#include "protocol/cc2500_family.h"
 #include "protocol/frsky_telemetry.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
@@ -81,7 +82,6 @@ constexpr uint8_t NO_SAVED_PACKET = 0xFF;
 constexpr uint8_t RETURN_TYPE = 0x0E;
 constexpr uint8_t MAX_STREAM_BYTES = 6;
 constexpr uint8_t RX_VOLTAGE_SCALE = 10;
-constexpr int8_t LRSSI_OFFSET = 70;
 
 constexpr uint8_t hop_data[50] = {
     0x02, 0xD4, 0xBB, 0xA2, 0x89, 0x70, 0x57, 0x3E, 0x25, 0x0C, 0xDE, 0xC5, 0xAC, 0x93, 0x7A, 0x61, 0x48,
@@ -111,7 +111,7 @@ constexpr uint16_t crc(const uint8_t *data, int length) {
     return c;
 }
 
-// Chip set-up: register, value for "FCC", value for "EU"; then the registers both share.
+// Chip set-up: register, value for "FCC", value for "EU"; then the FrSky family's shared registers.
 constexpr uint8_t init_data[][3] = {
     {CC2500_02_IOCFG0, 0x06, 0x06},   {CC2500_00_IOCFG2, 0x06, 0x06},  {CC2500_17_MCSM1, 0x0C, 0x0E},
     {CC2500_18_MCSM0, 0x18, 0x18},    {CC2500_06_PKTLEN, 0x1E, 0x23},  {CC2500_07_PKTCTRL1, 0x04, 0x04},
@@ -120,13 +120,6 @@ constexpr uint8_t init_data[][3] = {
     {CC2500_0F_FREQ0, 0x27, 0x00},    {CC2500_10_MDMCFG4, 0x7B, 0x7B}, {CC2500_11_MDMCFG3, 0x61, 0xF8},
     {CC2500_12_MDMCFG2, 0x13, 0x03},  {CC2500_13_MDMCFG1, 0x23, 0x23}, {CC2500_14_MDMCFG0, 0x7A, 0x7A},
     {CC2500_15_DEVIATN, 0x51, 0x53},
-};
-constexpr uint8_t init_data_shared[][2] = {
-    {CC2500_19_FOCCFG, 0x16},  {CC2500_1A_BSCFG, 0x6C},   {CC2500_1B_AGCCTRL2, 0x43}, {CC2500_1C_AGCCTRL1, 0x40},
-    {CC2500_1D_AGCCTRL0, 0x91}, {CC2500_21_FREND1, 0x56}, {CC2500_22_FREND0, 0x10},   {CC2500_23_FSCAL3, 0xA9},
-    {CC2500_24_FSCAL2, 0x0A},  {CC2500_25_FSCAL1, 0x00},  {CC2500_26_FSCAL0, 0x11},   {CC2500_29_FSTEST, 0x59},
-    {CC2500_2C_TEST2, 0x88},   {CC2500_2D_TEST1, 0x31},   {CC2500_2E_TEST0, 0x0B},    {CC2500_03_FIFOTHR, 0x07},
-    {CC2500_09_ADDR, 0x00},
 };
 
 // The return packets the receive step decodes in turn, as a receiver would send them (the id in
@@ -172,7 +165,7 @@ struct FrskyX {
     uint8_t chanskip;
     uint8_t ctr, counter_rst;  // chanskip mod 4 and / 4, as the packets announce it
     int16_t fine;
-    uint8_t calData[NUM_HOPS + 1][3];
+    CC2500Cal calData[NUM_HOPS + 1];
     uint8_t seq_rx_expected, seq_tx_send;
     uint8_t telem_save_seq;  // sequence number of the saved packet, or NO_SAVED_PACKET
     uint8_t telem_save_data[1 + MAX_STREAM_BYTES];  // its stream length and bytes
@@ -189,14 +182,7 @@ uint8_t num_channels() { return Model.num_channels < MAX_CHANNELS ? Model.num_ch
 
 // ---- Identity and hopping ----
 
-uint16_t get_tx_id() {
-    uint32_t state = TX_ID_SEED;
-    uint8_t serial[12];
-    MCU_SerialNumber(serial, sizeof serial);
-    for (uint8_t b : serial) rand32_r(&state, b);
-    for (int shift = 0; shift < 32; shift += 8) rand32_r(&state, static_cast<uint8_t>(Model.fixed_id >> shift));
-    return static_cast<uint16_t>(rand32_r(&state, 0));
-}
+uint16_t get_tx_id() { return static_cast<uint16_t>(CC2500_TxId(TX_ID_SEED)); }
 
 // The hop step from a second generator on the id: its first value whose (masked) remainder by 47
 // is not 0. The tries are bounded; step 1 would stand in, but no 16-bit id needs more than four.
@@ -329,10 +315,7 @@ bool check_telemetry(const uint8_t *p, int length) {
         Telemetry.value[TELEM_FRSKY_VOLT1] = p[4] * RX_VOLTAGE_SCALE;
         TELEMETRY_SetUpdated(TELEM_FRSKY_VOLT1);
     }
-    Telemetry.value[TELEM_FRSKY_LQI] = p[16] & 0x7F;
-    TELEMETRY_SetUpdated(TELEM_FRSKY_LQI);
-    Telemetry.value[TELEM_FRSKY_LRSSI] = static_cast<int8_t>(p[15]) / 2 - LRSSI_OFFSET;
-    TELEMETRY_SetUpdated(TELEM_FRSKY_LRSSI);
+    FRSKY_SetLinkQuality(p[15], p[16]);
 
     const uint8_t seq = p[5];
     if ((seq & 0x0F) == SEQ_RESET || (seq >> 4) == SEQ_RESET) {
@@ -372,29 +355,19 @@ bool receive_stored_packet() {
 
 // ---- Chip ----
 
-void set_start(uint8_t index) {
-    CC2500_Strobe(CC2500_SIDLE);
-    CC2500_WriteReg(CC2500_23_FSCAL3, fx.calData[index][0]);
-    CC2500_WriteReg(CC2500_24_FSCAL2, fx.calData[index][1]);
-    CC2500_WriteReg(CC2500_25_FSCAL1, fx.calData[index][2]);
-    CC2500_WriteReg(CC2500_0A_CHANNR, index == BIND_CAL_INDEX ? 0 : hop_data[index]);
-}
+void set_start(uint8_t index) { CC2500_TuneCalibrated(index == BIND_CAL_INDEX ? 0 : hop_data[index], fx.calData[index]); }
 
 void calibrate(uint8_t index, uint8_t channel) {
-    CC2500_Strobe(CC2500_SIDLE);
-    CC2500_WriteReg(CC2500_0A_CHANNR, channel);
-    CC2500_Strobe(CC2500_SCAL);
+    CC2500_StartCalibration(channel);
     _usleep(CALIBRATE_US);
-    fx.calData[index][0] = CC2500_ReadReg(CC2500_23_FSCAL3);
-    fx.calData[index][1] = CC2500_ReadReg(CC2500_24_FSCAL2);
-    fx.calData[index][2] = CC2500_ReadReg(CC2500_25_FSCAL1);
+    CC2500_ReadCalibration(&fx.calData[index]);
 }
 
 void frskyX_init() {
     CC2500_Reset();
     const int format = Model.proto_opts[OPT_FORMAT] == FORMAT_EU ? 2 : 1;
     for (const auto &r : init_data) CC2500_WriteReg(r[0], r[format]);
-    for (const auto &r : init_data_shared) CC2500_WriteReg(r[0], r[1]);
+    CC2500_WriteRegisters(CC2500_FrskyShared);
     CC2500_WriteReg(CC2500_0C_FSCTRL0, static_cast<uint8_t>(fx.fine));
     CC2500_Strobe(CC2500_SIDLE);
     for (uint8_t i = 0; i < NUM_HOPS; i++) calibrate(i, hop_data[i]);
@@ -424,10 +397,7 @@ uint16_t frskyx_cb() {
         fx.state = STATE_DATA;
         return BIND_DONE_DELAY;
     case STATE_DATA:
-        if (Model.proto_opts[OPT_FREQ_FINE] != fx.fine) {
-            fx.fine = Model.proto_opts[OPT_FREQ_FINE];
-            CC2500_WriteReg(CC2500_0C_FSCTRL0, static_cast<uint8_t>(fx.fine));
-        }
+        CC2500_FollowFine(&fx.fine, Model.proto_opts[OPT_FREQ_FINE]);
         CC2500_SetTxRxMode(CC2500_MODE_TX);
         set_start(fx.channr);
         CC2500_SetPower(Model.tx_power);

@@ -1,6 +1,5 @@
 // Command functions of the protocols, one per protocol file (devo_cyrf6936.cpp, dsm2_cyrf6936.cpp,
-// ...). A protocol whose row in protocol_table.cpp still reads STUB(name) has no file yet: its
-// function is declared here but not defined, and the table answers for it instead.
+// ...).
 #pragma once
 
 #include "protocol/protocol.h"
@@ -63,3 +62,10 @@ uintptr_t USBHID_Cmds(ProtoCmds cmd);
 
 // The command function of a protocol number; null for protocol 0 and unknown numbers.
 ProtoCmdFunc PROTOCOL_CmdsOf(unsigned protocol);
+
+// What the table's row of the model's protocol answers to the queries (autobind, channel counts,
+// current id, options with their repairs, telemetry state and type); 0 for other commands. A
+// protocol file whose answers are all in its row passes these commands on to it.
+uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd);
+// Whether the row of the model's protocol says it answers deinit and reset.
+bool PROTOCOL_RowResets(void);

@@ -1,11 +1,6 @@
 // The protocol list: number, name, radio module, stick order and command function of every
-// protocol, and what each protocol answers. Protocols without a file of their own yet are marked
-// STUB(name): the table answers their command set (channel counts, autobind, id, options and their
-// repairs, telemetry) and they send nothing: init and bind only stop the protocol timer, reset asks
-// the chip's reset routine (so module detection works). Giving a protocol its file means writing
-// its command function's name in place of STUB(name).
-#include "host/clock.h"
-#include "host/stubs.h"
+// protocol, and what each protocol answers (channel counts, autobind, id, options and their
+// repairs, telemetry): protocols whose answers are plain data leave them to PROTOCOL_RowAnswer.
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
@@ -14,13 +9,6 @@
 const uint8_t EATRG[PROTO_MAP_LEN] = {2, 1, 3, 4, 15};
 const uint8_t TAERG[PROTO_MAP_LEN] = {3, 1, 2, 4, 15};
 const uint8_t AETRG[PROTO_MAP_LEN] = {1, 2, 3, 4, 15};
-
-namespace {
-uintptr_t stub_cmds(ProtoCmds cmd);
-}
-
-// The named function must be declared (protocol_cmds.h), but is not used: the table answers.
-#define STUB(cmds) (static_cast<void>(sizeof(&cmds)), stub_cmds)
 
 namespace {
 // A condition on the model that some answers depend on.
@@ -93,55 +81,55 @@ constexpr ProtocolRow rows[] = {
     {"DSMX", CYRF6936, TAERG, DSM2_Cmds, 12, 7, NO, ID_FIXED, dsm_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
     {"J6Pro", CYRF6936, AETRG, J6PRO_Cmds, 12, 6, NO, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"WFLY", CYRF6936, AETRG, WFLY_Cmds, 9, 9, NO, ID_FIXED, wfly_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Flysky", A7105, AETRG, STUB(FLYSKY_Cmds), 12, 8, UNLESS_FIXED_ID, ID_OWN, flysky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"AFHDS-2A", A7105, AETRG, STUB(AFHDS2A_Cmds), 14, 8, NO, ID_FIXED, afhds2a_opts, &afhds2a_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"Hubsan4", A7105, AETRG, STUB(HUBSAN_Cmds), 13, 13, when(0, 0), ID_NONE, hubsan4_opts, &hubsan4_repair, when(2, 0), DEVO, RESETS, 0, NO},
-    {"Joysway", A7105, AETRG, STUB(JOYSWAY_Cmds), 4, 4, YES, ID_FIXED, joysway_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Bugs3", A7105, AETRG, STUB(BUGS3_Cmds), 10, 10, NO, ID_NONE, bugs3_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"Frsky", CC2500, AETRG, STUB(FRSKY2WAY_Cmds), 8, 8, NO, ID_FIXED, frsky_opts, nullptr, when(0, 0), FRSKY, RESETS, 0, NO},
-    {"Frsky-V8", CC2500, AETRG, STUB(FRSKY1WAY_Cmds), 8, 8, NO, ID_FIXED, frskyv8_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Flysky", A7105, AETRG, FLYSKY_Cmds, 12, 8, UNLESS_FIXED_ID, ID_OWN, flysky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"AFHDS-2A", A7105, AETRG, AFHDS2A_Cmds, 14, 8, NO, ID_FIXED, afhds2a_opts, &afhds2a_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"Hubsan4", A7105, AETRG, HUBSAN_Cmds, 13, 13, when(0, 0), ID_NONE, hubsan4_opts, &hubsan4_repair, when(2, 0), DEVO, RESETS, 0, NO},
+    {"Joysway", A7105, AETRG, JOYSWAY_Cmds, 4, 4, YES, ID_FIXED, joysway_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Bugs3", A7105, AETRG, BUGS3_Cmds, 10, 10, NO, ID_NONE, bugs3_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"Frsky", CC2500, AETRG, FRSKY2WAY_Cmds, 8, 8, NO, ID_FIXED, frsky_opts, nullptr, when(0, 0), FRSKY, RESETS, 0, NO},
+    {"Frsky-V8", CC2500, AETRG, FRSKY1WAY_Cmds, 8, 8, NO, ID_FIXED, frskyv8_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"FrskyX", CC2500, AETRG, FRSKYX_Cmds, 16, 8, NO, ID_FIXED, frskyx_opts, &frskyx_repair, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"Skyartec", CC2500, AETRG, STUB(SKYARTEC_Cmds), 7, 7, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"S-FHSS", CC2500, AETRG, STUB(SFHSS_Cmds), 8, 8, YES, ID_FIXED, SFHSS_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Corona", CC2500, AETRG, STUB(Corona_Cmds), 8, 8, NO, ID_FIXED, corona_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Hitec", CC2500, AETRG, STUB(Hitec_Cmds), 8, 8, NO, ID_FIXED, hitec_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"E010", CC2500, AETRG, STUB(E010_Cmds), 8, 8, YES, ID_FIXED, e010_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"V202", NRF24L01, AETRG, STUB(V202_Cmds), 12, 6, NO, ID_FIXED, v202_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"SLT", NRF24L01, AETRG, STUB(SLT_Cmds), 13, 13, YES, ID_FIXED, slt_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"HiSky", NRF24L01, AETRG, STUB(HiSky_Cmds), 7, 6, NO, ID_FIXED, hisky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"YD717", NRF24L01, AETRG, STUB(YD717_Cmds), 9, 5, YES, ID_FIXED, yd717_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"SymaX", NRF24L01, AETRG, STUB(SYMAX_Cmds), 9, 6, YES, ID_FIXED, symax_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"CFlie", NRF24L01, AETRG, STUB(CFlie_Cmds), 5, 5, NO, ID_FIXED, cflie_opts, nullptr, unless(0, 0), DSM, NO_RESET, 12, when(1, 1)},
-    {"H377", NRF24L01, AETRG, STUB(H377_Cmds), 6, 6, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"HM830", NRF24L01, TAERG, STUB(HM830_Cmds), 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"KN", NRF24L01, TAERG, STUB(KN_Cmds), 11, 11, NO, ID_FIXED, KN_PROTOCOL_OPTIONS, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"ESky150", NRF24L01, TAERG, STUB(ESKY150_Cmds), 7, 4, NO, ID_FIXED, ESKY2_PROTOCOL_OPTIONS, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"ESky", NRF24L01, AETRG, STUB(ESKY_Cmds), 6, 6, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
-    {"BlueFly", NRF24L01, AETRG, STUB(BlueFly_Cmds), 6, 6, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"CX10", NRF24L01, AETRG, STUB(CX10_Cmds), 12, 5, YES, ID_FIXED, cx10_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"CG023", NRF24L01, AETRG, STUB(CG023_Cmds), 9, 9, YES, ID_FIXED, cg023_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"HonTai", NRF24L01, AETRG, STUB(HonTai_Cmds), 11, 11, YES, ID_FIXED, hontai_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"FY326", NRF24L01, AETRG, STUB(FY326_Cmds), 11, 11, YES, ID_FIXED, fy326_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Bayang", NRF24L01, AETRG, STUB(Bayang_Cmds), 14, 14, YES, ID_FIXED, bay_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
-    {"H8-3D", NRF24L01, AETRG, STUB(H8_3D_Cmds), 11, 11, YES, ID_FIXED, h8_3d_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"MJXq", NRF24L01, AETRG, STUB(MJXq_Cmds), 12, 12, YES, ID_FIXED, mjxq_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"MT99XX", NRF24L01, AETRG, STUB(MT99XX_Cmds), 9, 9, YES, ID_FIXED, mt99xx_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"ASSAN", NRF24L01, AETRG, STUB(ASSAN_Cmds), 8, 8, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"FQ777", NRF24L01, AETRG, STUB(FQ777_Cmds), 10, 10, YES, ID_FIXED, fq777_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Skyartec", CC2500, AETRG, SKYARTEC_Cmds, 7, 7, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"S-FHSS", CC2500, AETRG, SFHSS_Cmds, 8, 8, YES, ID_FIXED, SFHSS_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Corona", CC2500, AETRG, Corona_Cmds, 8, 8, NO, ID_FIXED, corona_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Hitec", CC2500, AETRG, Hitec_Cmds, 8, 8, NO, ID_FIXED, hitec_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"E010", CC2500, AETRG, E010_Cmds, 8, 8, YES, ID_FIXED, e010_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"V202", NRF24L01, AETRG, V202_Cmds, 12, 6, NO, ID_FIXED, v202_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"SLT", NRF24L01, AETRG, SLT_Cmds, 13, 13, YES, ID_FIXED, slt_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"HiSky", NRF24L01, AETRG, HiSky_Cmds, 7, 6, NO, ID_FIXED, hisky_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"YD717", NRF24L01, AETRG, YD717_Cmds, 9, 5, YES, ID_FIXED, yd717_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"SymaX", NRF24L01, AETRG, SYMAX_Cmds, 9, 6, YES, ID_FIXED, symax_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"CFlie", NRF24L01, AETRG, CFlie_Cmds, 5, 5, NO, ID_FIXED, cflie_opts, nullptr, unless(0, 0), DSM, NO_RESET, 12, when(1, 1)},
+    {"H377", NRF24L01, AETRG, H377_Cmds, 6, 6, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"HM830", NRF24L01, TAERG, HM830_Cmds, 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"KN", NRF24L01, TAERG, KN_Cmds, 11, 11, NO, ID_FIXED, KN_PROTOCOL_OPTIONS, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"ESky150", NRF24L01, TAERG, ESKY150_Cmds, 7, 4, NO, ID_FIXED, ESKY2_PROTOCOL_OPTIONS, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"ESky", NRF24L01, AETRG, ESKY_Cmds, 6, 6, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"BlueFly", NRF24L01, AETRG, BlueFly_Cmds, 6, 6, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"CX10", NRF24L01, AETRG, CX10_Cmds, 12, 5, YES, ID_FIXED, cx10_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"CG023", NRF24L01, AETRG, CG023_Cmds, 9, 9, YES, ID_FIXED, cg023_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"HonTai", NRF24L01, AETRG, HonTai_Cmds, 11, 11, YES, ID_FIXED, hontai_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"FY326", NRF24L01, AETRG, FY326_Cmds, 11, 11, YES, ID_FIXED, fy326_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Bayang", NRF24L01, AETRG, Bayang_Cmds, 14, 14, YES, ID_FIXED, bay_opts, nullptr, when(0, 1), DSM, RESETS, 0, NO},
+    {"H8-3D", NRF24L01, AETRG, H8_3D_Cmds, 11, 11, YES, ID_FIXED, h8_3d_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"MJXq", NRF24L01, AETRG, MJXq_Cmds, 12, 12, YES, ID_FIXED, mjxq_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"MT99XX", NRF24L01, AETRG, MT99XX_Cmds, 9, 9, YES, ID_FIXED, mt99xx_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"ASSAN", NRF24L01, AETRG, ASSAN_Cmds, 8, 8, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"FQ777", NRF24L01, AETRG, FQ777_Cmds, 10, 10, YES, ID_FIXED, fq777_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     // iNAV chooses its channel count when it starts; until then it answers its default.
-    {"iNAV", NRF24L01, AETRG, STUB(INAV_Cmds), 16, 16, YES, ID_NONE, inav_opts, nullptr, when(0, 0), DSM, RESETS, 0, NO},
-    {"Q303", NRF24L01, AETRG, STUB(Q303_Cmds), 11, 11, YES, ID_FIXED, q303_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"GW008", NRF24L01, AETRG, STUB(GW008_Cmds), 6, 6, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"DM002", NRF24L01, AETRG, STUB(DM002_Cmds), 10, 10, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"Bugs3Mini", NRF24L01, AETRG, STUB(BUGS3MINI_Cmds), 10, 10, NO, ID_FIXED, bugs3mini_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"E012", NRF24L01, AETRG, STUB(E012_Cmds), 10, 10, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"E015", NRF24L01, AETRG, STUB(E015_Cmds), 10, 10, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"NCC1701", NRF24L01, AETRG, STUB(NCC1701_Cmds), 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"V911S", NRF24L01, AETRG, STUB(V911S_Cmds), 5, 5, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"GD00X", NRF24L01, AETRG, STUB(GD00X_Cmds), 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"LOLI", NRF24L01, AETRG, STUB(LOLI_Cmds), 8, 8, NO, ID_FIXED, loli_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
-    {"E016H", NRF24L01, AETRG, STUB(E016H_Cmds), 8, 8, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
-    {"V761", NRF24L01, AETRG, STUB(V761_Cmds), 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"iNAV", NRF24L01, AETRG, INAV_Cmds, 16, 16, YES, ID_NONE, inav_opts, nullptr, when(0, 0), DSM, RESETS, 0, NO},
+    {"Q303", NRF24L01, AETRG, Q303_Cmds, 11, 11, YES, ID_FIXED, q303_opts, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"GW008", NRF24L01, AETRG, GW008_Cmds, 6, 6, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"DM002", NRF24L01, AETRG, DM002_Cmds, 10, 10, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"Bugs3Mini", NRF24L01, AETRG, BUGS3MINI_Cmds, 10, 10, NO, ID_FIXED, bugs3mini_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"E012", NRF24L01, AETRG, E012_Cmds, 10, 10, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"E015", NRF24L01, AETRG, E015_Cmds, 10, 10, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"NCC1701", NRF24L01, AETRG, NCC1701_Cmds, 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"V911S", NRF24L01, AETRG, V911S_Cmds, 5, 5, NO, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"GD00X", NRF24L01, AETRG, GD00X_Cmds, 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"LOLI", NRF24L01, AETRG, LOLI_Cmds, 8, 8, NO, ID_FIXED, loli_opts, nullptr, TELEM_ON, FRSKY, RESETS, 0, NO},
+    {"E016H", NRF24L01, AETRG, E016H_Cmds, 8, 8, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
+    {"V761", NRF24L01, AETRG, V761_Cmds, 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     // PPM's maximum comes from its frame options, at most 16; ppmout.cpp counts it.
     {"PPM", NONE, nullptr, PPMOUT_Cmds, 16, 6, YES, ID_NONE, ppm_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
     {"USBHID", NONE, nullptr, USBHID_Cmds, 12, 6, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
@@ -182,20 +170,11 @@ bool holds(const Cond &c) {
     }
 }
 
-// The nRF24L01's reset routine always reports success.
-int nrf24l01_reset() { return 1; }
-int (*const chip_reset[4])(void) = {CYRF_Reset, A7105_Reset, CC2500_Reset, nrf24l01_reset};
+}  // namespace
 
-uintptr_t stub_cmds(ProtoCmds cmd) {
+uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {
     const ProtocolRow &p = row_of(Model.protocol);
     switch (cmd) {
-    case PROTO_CMD_INIT:
-    case PROTO_CMD_BIND: CLOCK_StopTimer(); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        if (p.reset == NO_RESET || p.module >= 4) return 0;
-        CLOCK_StopTimer();
-        return chip_reset[p.module]() ? 1 : static_cast<uintptr_t>(-1);
     case PROTO_CMD_CHECK_AUTOBIND: return holds(p.autobind);
     case PROTO_CMD_NUM_CHANNELS: return holds(p.alt_when) ? p.max_ch_alt : p.max_ch;
     case PROTO_CMD_DEFAULT_NUM_CHANNELS: return p.default_ch;
@@ -212,7 +191,8 @@ uintptr_t stub_cmds(ProtoCmds cmd) {
     default: return 0;
     }
 }
-}  // namespace
+
+bool PROTOCOL_RowResets(void) { return row_of(Model.protocol).reset == RESETS; }
 
 const char *const (&ProtocolNames)[PROTOCOL_COUNT] = names.item;
 const uint8_t *const (&ProtocolChannelMap)[PROTOCOL_COUNT] = maps.item;

@@ -408,11 +408,19 @@ void check_layout(const std::string &file, const Section &gui, const std::string
     }
     EXPECT_LE(boxes.size(), 27u);
     EXPECT_LE(quick, 4);
+    // An image (toggle, model icon) clears a pixel around its box whenever it is drawn: nothing
+    // else may lie in that margin.
+    auto reach = [](const Box &b) {
+        const bool image = starts(b.what, "Toggle=") || starts(b.what, "Model=");
+        return image ? Box{b.x - 1, b.y - 1, b.w + 2, b.h + 2, b.what} : b;
+    };
+    auto apart = [](const Box &a, const Box &b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
     for (size_t i = 0; i < boxes.size(); i++)
         for (size_t j = i + 1; j < boxes.size(); j++) {
             const Box &a = boxes[i], &b = boxes[j];
-            const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-            EXPECT_TRUE(apart) << file << ": " << a.what << " covers " << b.what;
+            EXPECT_TRUE(apart(reach(a), b) && apart(a, reach(b))) << file << ": " << a.what << " covers " << b.what;
         }
 }
 

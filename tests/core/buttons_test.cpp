@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/buttons.h"
+#include "gui/gui.h"
+#include "pages/pages.h"
 #include "support/sim.h"
 
 using namespace orvane_test;
@@ -39,12 +41,17 @@ unsigned record(uint32_t buttons, uint8_t flags, void *data) {
 unsigned takes(Handler &, uint8_t) { return 1; }
 unsigned passes(Handler &, uint8_t) { return 0; }
 
-// The whole firmware; test handlers go in front of its own (none of which want these buttons).
+// The whole firmware, with its own navigation handlers out of the way of the test handlers: the
+// toolkit's is unregistered, and the page framework's passes every event on while the page shown
+// (a welcome page that lasts 25 s) has no action callback.
 class ButtonsTest : public ::testing::Test {
 protected:
-    explicit ButtonsTest(uint32_t clock_origin = 0) : sim(card.path(), clock_origin) {}
+    explicit ButtonsTest(uint32_t clock_origin = 0)
+        : sim((card.write("tx.ini", "splash_delay=255\n"), card.path()), clock_origin) {}
     void SetUp() override {
         sim.wait(500);
+        GUI_HandleButtons(0);
+        PAGE_SetActionCB(nullptr);
         events.clear();
     }
     void add(Handler &h, uint32_t buttons, uint8_t flags) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "config/tx.h"
 #include "protocol/cyrf6936.h"
@@ -21,6 +23,7 @@ void make_card(const Card &card, const std::string &protocol, const std::string 
     card.copy_bundled_card();
     std::string model = card.read("models/model1.ini");
     model.replace(model.find("protocol=DEVO"), 13, "protocol=" + protocol);
+    if (protocol != "DEVO" && protocol.rfind("DSM", 0) != 0) model.erase(model.find("Telemetry=On\n"), 13);  // no such option
     card.write("models/model1.ini", model + model_extra);
     card.write("hardware.ini", card.read("hardware.ini") + hardware_extra);
 }
@@ -36,24 +39,43 @@ std::string lower(std::string s) {
     return s;
 }
 
-TEST(RadioMonitor, ShowsTheRateAndTheLastPacketOfTheBundledModel) {
-    Card card;
-    card.copy_bundled_card();
-    Sim sim(card.path());
-    sim.wait(20000);
-    std::string last;
-    int recent = 0;
-    for (const BusFrame &f : sim.bus()) {
-        if (f.module != CYRF6936 || f.bytes.size() != 17 || f.bytes[0] != (CYRF_WRITE | CYRF_20_TX_BUFFER)) continue;
-        last = lower(Hex(std::vector<uint8_t>(f.bytes.begin() + 1, f.bytes.end())));
-        if (sim.now() - f.time_ms < 10000) recent++;
+// A protocol of each radio chip; its packets are the frames that load the chip's transmit buffer.
+TEST(RadioMonitor, ShowsTheRateAndTheLastPacketOfEachChip) {
+    struct Case {
+        const char *protocol, *module;
+        int chip;
+        std::vector<uint8_t> start;  // the bytes a packet's frame starts with
+    };
+    const Case cases[] = {
+        {"DEVO", "CYRF6936", CYRF6936, {0xA0}},
+        {"Flysky", "A7105", A7105, {0xE0, 0x05}},  // the write pointer reset, then the FIFO
+        {"FrskyX", "CC2500", CC2500, {0x7F}},      // the TX FIFO, in a burst
+        {"V202", "NRF24l01", NRF24L01, {0xA0}},    // W_TX_PAYLOAD
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.protocol);
+        Card card;
+        make_card(card, c.protocol);
+        Sim sim(card.path());
+        sim.wait(20000);
+        std::string last;
+        int recent = 0;
+        for (const BusFrame &f : sim.bus()) {
+            if (f.module != c.chip || f.bytes.size() <= c.start.size() ||
+                !std::equal(c.start.begin(), c.start.end(), f.bytes.begin()))
+                continue;
+            const std::vector<uint8_t> payload(f.bytes.begin() + static_cast<long>(c.start.size()), f.bytes.end());
+            last = lower(Hex(std::vector<uint8_t>(payload.begin(), payload.begin() + std::min<long>(16, static_cast<long>(payload.size())))));
+            if (payload.size() > 16) last += " ...";
+            if (sim.now() - f.time_ms < 10000) recent++;
+        }
+        ASSERT_FALSE(last.empty());
+        char expected[256];
+        snprintf(expected, sizeof expected, "Radio: %s on %s, %d.%d packets/s\nlast: %s", c.protocol, c.module,
+                 recent / 10, recent % 10, last.c_str());
+        EXPECT_EQ(text(), expected);
+        EXPECT_GT(recent, 0);
     }
-    ASSERT_FALSE(last.empty());
-    char expected[256];
-    snprintf(expected, sizeof expected, "Radio: DEVO on CYRF6936, %d.%d packets/s\nlast: %s", recent / 10, recent % 10,
-             last.c_str());
-    EXPECT_EQ(text(), expected);
-    EXPECT_EQ(recent, 4) << "a packet every 2.4 s of the virtual clock";
 }
 
 TEST(RadioMonitor, SaysWhatKeepsTheModelOffTheAir) {
@@ -67,8 +89,6 @@ TEST(RadioMonitor, SaysWhatKeepsTheModelOffTheAir) {
         {"module not fitted", "DSMX", "", "enable-cyrf6936=None\n", "Radio: DSMX: its CYRF6936 is not fitted"},
         {"unsafe throttle", "DEVO", "[safety]\nAuto=max\n", "",
          "Radio: DEVO on CYRF6936, waiting for safe controls, 0.0 packets/s\nnothing sent yet"},
-        {"a protocol with nothing on the air yet", "V202", "", "",
-         "Radio: V202 on NRF24l01, 0.0 packets/s\nnothing sent yet"},
     };
     for (const Case &c : cases) {
         Card card;

@@ -64,4 +64,61 @@ TEST_F(A7105Driver, ReadsReturnTheChipsAnswers) {
     EXPECT_EQ(A7105_SoftReset(), 1);
 }
 
+TEST_F(A7105Driver, RegisterTableSkipsItsGaps) {
+    const uint8_t table[] = {A7105_SKIP, 0x42, A7105_SKIP, 0x15, 0x00};
+    A7105_WriteRegisters(table, sizeof table);
+    EXPECT_EQ(frames(), (std::vector<std::string>{"01 42", "03 15", "04 00"}));
+}
+
+// Each step is waited for until [CALC] reads 0; these all finish at once. (The frames show the
+// bytes sent: a read clocks out 0.)
+TEST_F(A7105Driver, CalibrationStepsAndWhatMakesThemFail) {
+    const std::vector<std::string> if_step = {"02 01", "42 00", "62 00"};
+    const std::vector<std::string> band0 = {"0F 00", "02 02", "42 00", "65 00"};
+    const std::vector<std::string> band1 = {"0F A0", "02 02", "42 00", "65 00"};
+    struct Case {
+        const char *name;
+        A7105Calibration how;
+        uint8_t if_calib, sbcal;  // the chip's readings of [IF_CALIB_I] and [VCO_SBCAL_I]
+        int result;
+        std::vector<std::vector<std::string>> steps;
+    };
+    const A7105Calibration set_fails = {true, false, {A7105_BAND_FAULT_WHEN_SET, A7105_BAND_FAULT_WHEN_SET}};
+    const A7105Calibration clear_fails = {true, false, {A7105_BAND_FAULT_WHEN_SET, A7105_BAND_FAULT_WHEN_CLEAR}};
+    const A7105Calibration unchecked = {false, true, {A7105_BAND_FAULT_WHEN_SET, A7105_BAND_UNCHECKED}};
+    const Case cases[] = {
+        {"all well", set_fails, 0x00, 0x03, 1, {if_step, {"24 13", "26 3B"}, band0, band1}},
+        {"IF fault", set_fails, 0x10, 0x03, 0, {if_step}},
+        {"band fault", set_fails, 0x00, 0x0B, 0, {if_step, {"24 13", "26 3B"}, band0}},
+        {"fault flag wanted, clear", clear_fails, 0x00, 0x03, 0, {if_step, {"24 13", "26 3B"}, band0, band1}},
+        {"fault flag wanted, set", clear_fails, 0x00, 0x0B, 0, {if_step, {"24 13", "26 3B"}, band0}},
+        {"second band unchecked, current read", unchecked, 0x00, 0x00, 1, {if_step, {"64 00"}, band0, band1}},
+    };
+    for (const Case &c : cases) {
+        bus.forget_answers();
+        bus.answer(A7105, A7105_READ | A7105_22_IF_CALIB_I, c.if_calib);
+        bus.answer(A7105, A7105_READ | A7105_25_VCO_SBCAL_I, c.sbcal);
+        uint8_t vco[2] = {0xEE, 0xEE};
+        EXPECT_EQ(A7105_Calibrate(c.how, vco), c.result) << c.name;
+        std::vector<std::string> expected;
+        for (const auto &step : c.steps) expected.insert(expected.end(), step.begin(), step.end());
+        EXPECT_EQ(frames(), expected) << c.name;
+        EXPECT_EQ(vco[0], c.steps.size() > 2 ? c.sbcal : 0) << c.name;
+        EXPECT_EQ(vco[1], c.steps.size() > 3 ? c.sbcal : 0) << c.name;
+    }
+}
+
+int setups;
+int fails_until_third() { return ++setups == 3; }
+int always_fails() { return ++setups, 0; }
+
+TEST_F(A7105Driver, SetUpIsTriedAFewTimesAtMost) {
+    setups = 0;
+    EXPECT_EQ(A7105_SetUp(fails_until_third), 1);
+    EXPECT_EQ(setups, 3);
+    setups = 0;
+    EXPECT_EQ(A7105_SetUp(always_fails), 0);
+    EXPECT_EQ(setups, A7105_SETUP_TRIES);
+}
+
 }  // namespace

@@ -215,6 +215,58 @@ TEST_F(FrskyDecoders, SportStreamFramesEscapesAndRestarts) {
     EXPECT_EQ(raw(TELEM_FRSKY_VARIO), 7);
 }
 
+TEST_F(FrskyDecoders, HubStreamFramesEscapesAndRestarts) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        int id;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"a frame", {0x5E, 0x03, 0xB8, 0x0B, 0x5E}, TELEM_FRSKY_RPM, 3000},
+        {"bytes before a mark are dropped", {0x10, 0x5D, 0x03, 0x5E, 0x04, 0x32, 0x00, 0x5E}, TELEM_FRSKY_FUEL, 50},
+        // 5E 10 5D 3E 00 5E: hub id 0x10 with value 0x005E, seen through the altitude it starts.
+        {"0x5D 0x3E stands for 0x5E", {0x5E, 0x10, 0x5D, 0x3E, 0x00, 0x5E, 0x21, 0x00, 0x00, 0x5E}, TELEM_FRSKY_ALTITUDE, 0},
+        {"0x5D 0x3D stands for 0x5D", {0x5E, 0x03, 0x5D, 0x3D, 0x00, 0x5E}, TELEM_FRSKY_RPM, 0x5D},
+        {"an escaped id", {0x5E, 0x5D, 0x63, 0x01, 0x00, 0x5E}, TELEM_FRSKY_RPM, 1},
+        {"the closing mark opens the next frame", {0x5E, 0x03, 0x01, 0x00, 0x5E, 0x04, 0x07, 0x00, 0x5E}, TELEM_FRSKY_FUEL, 7},
+        {"a mark inside a frame starts it again", {0x5E, 0x03, 0x01, 0x5E, 0x04, 0x08, 0x00, 0x5E}, TELEM_FRSKY_FUEL, 8},
+        {"a mark after an escape starts a frame", {0x5E, 0x03, 0x5D, 0x5E, 0x04, 0x09, 0x00, 0x5E}, TELEM_FRSKY_FUEL, 9},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        for (uint8_t b : c.bytes) FRSKY_ParseHubStream(b);
+        EXPECT_EQ(raw(c.id), c.value) << c.name;
+        EXPECT_TRUE(updated(c.id)) << c.name;
+    }
+    SetUp();
+    for (uint8_t b : {0x5E, 0x10, 0x5D, 0x3E, 0x00, 0x5E, 0x21, 0x00, 0x00, 0x5E}) FRSKY_ParseHubStream(b);
+    EXPECT_EQ(Model.ground_level, 9400) << "altitude 0x5E metres: the escape stood for 0x5E";
+
+    struct Dropped {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    };
+    const Dropped dropped[] = {
+        {"an id of 64 or more ends the frame", {0x5E, 0x40, 0x03, 0x01, 0x00, 0x5E}},
+        {"no closing mark", {0x5E, 0x03, 0x01, 0x00, 0x03, 0x01, 0x00, 0x5E}},
+        {"no escape after the value", {0x5E, 0x03, 0x01, 0x00, 0x5D, 0x3E}},
+    };
+    for (const Dropped &d : dropped) {
+        SetUp();
+        const Snapshot before = snapshot();
+        for (uint8_t b : d.bytes) FRSKY_ParseHubStream(b);
+        EXPECT_TRUE(before.same_now()) << d.name;
+    }
+
+    SetUp();
+    const Snapshot before = snapshot();
+    for (uint8_t b : {0x5E, 0x03, 0x01}) FRSKY_ParseHubStream(b);
+    FRSKY_ResetHubStream();
+    for (uint8_t b : {0x00, 0x5E}) FRSKY_ParseHubStream(b);
+    EXPECT_TRUE(before.same_now()) << "a reset drops the frame begun";
+}
+
 TEST_F(FrskyDecoders, SportValues) {
     struct Case {
         const char *name;

@@ -20,6 +20,7 @@
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
+#include "support/cc2500_bus.h"
 #include "support/model_builder.h"
 #include "support/protocol_run.h"
 #include "telemetry/telemetry.h"
@@ -62,32 +63,13 @@ std::vector<int> words(const Packet &p) {
 
 uint16_t crc_at_end(const std::vector<uint8_t> &p) { return static_cast<uint16_t>(p[p.size() - 2] << 8 | p[p.size() - 1]); }
 
-struct FrskyXModel {
-    uint8_t channels = 8;
-    uint32_t fixed_id = 0;
-    std::vector<std::pair<int, int16_t>> options;
-    std::function<void(Sim &)> more;  // further settings, chip answers
-
-    FrskyXModel &with_channels(uint8_t n) { channels = n; return *this; }
-    FrskyXModel &with_id(uint32_t id) { fixed_id = id; return *this; }
-    FrskyXModel &with_option(int n, int16_t v) { options.push_back({n, v}); return *this; }
-    FrskyXModel &with(std::function<void(Sim &)> settings) { more = std::move(settings); return *this; }
-};
+using FrskyXModel = Cc2500Model;
 
 class FrskyX : public ::testing::Test {
 protected:
     void start(const FrskyXModel &m) {
         sim.reset();
-        card.write("hardware.ini", "[modules]\nenable-cc2500=A14\n");
-        sim = BootWithModel(card.path(), [&](Sim &s) {
-            CONFIG_ClearModelMixing();
-            Model.protocol = PROTOCOL_FRSKYX;
-            Model.num_channels = m.channels;
-            Model.fixed_id = m.fixed_id;
-            Model.tx_power = TXPOWER_150mW;
-            for (auto [n, v] : m.options) Model.proto_opts[n] = v;
-            if (m.more) m.more(s);
-        });
+        sim = StartCc2500(card, PROTOCOL_FRSKYX, m);
         sim->wait(FIRST_PACKET_MS - 1 - sim->now());
     }
 

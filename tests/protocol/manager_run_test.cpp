@@ -62,6 +62,9 @@ TEST(ModulesFromHardwareIni, UnpluggedChipIsWarnedAboutThenTheModelStarts) {
     sim.wait(STARTED_MS);
     EXPECT_EQ(display_name(PROTOCOL_HUBSAN4), "*Hubsan4") << "disabled until the next start";
     EXPECT_EQ(display_name(PROTOCOL_DEVO), "DEVO");
+    EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << "nothing starts under the warning";
+    sim.key("Return");
+    sim.wait(300);
     EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY) << "started once the warning was gone";
 }
 
@@ -74,8 +77,8 @@ TEST(SilentProtocols, NothingGoesOnTheAir) {
     };
     const Case cases[] = {
         {"DEVO without its chip", "[modules]\nenable-CYRF6936=none\n", PROTOCOL_DEVO},
-        {"Flysky not written yet", "[modules]\nenable-A7105=A1\n", PROTOCOL_FLYSKY},
-        {"Hitec not written yet", "[modules]\nenable-CC2500=A2\n", PROTOCOL_HITEC},
+        {"Flysky without its chip", "[modules]\nenable-CC2500=A2\n", PROTOCOL_FLYSKY},
+        {"Frsky without its chip", "", PROTOCOL_FRSKY},
         {"PPM not written yet", "", PROTOCOL_PPM},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,7 @@
+// Dual rates and expo of the standard mixer mode.
+// Until it is built: a placeholder with the page's title, and Exit back to the menu.
+#include "pages/page_helpers.h"
+#include "pages/page_table.h"
+
+void PAGE_DrExpInit(int8_t) { PAGE_ShowPlaceholder(); }
+void PAGE_DrExpCurvesEvent(void) {}

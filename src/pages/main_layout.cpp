@@ -1,0 +1,8 @@
+// The main screen's layout editor.
+// Until it is built: a placeholder with the page's title, and Exit back to the menu.
+#include "pages/page_helpers.h"
+#include "pages/page_table.h"
+
+void PAGE_MainLayoutInit(int8_t) { PAGE_ShowPlaceholder(); }
+void PAGE_MainLayoutEvent(void) {}
+void PAGE_MainLayoutExit(void) {}

@@ -1,0 +1,8 @@
+// The model page.
+// Until it is built: a placeholder with the page's title, and Exit back to the menu.
+#include "pages/page_helpers.h"
+#include "pages/page_table.h"
+
+void PAGE_ModelInit(int8_t) { PAGE_ShowPlaceholder(); }
+void PAGE_ModelEvent(void) {}
+void PAGE_ModelExit(void) {}

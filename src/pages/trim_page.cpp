@@ -1,0 +1,8 @@
+// The trim list and the trim editor.
+// Until it is built: a placeholder with the page's title, and Exit back to the menu.
+#include "pages/page_helpers.h"
+#include "pages/page_table.h"
+
+void PAGE_TrimInit(int8_t) { PAGE_ShowPlaceholder(); }
+void PAGE_TrimEvent(void) {}
+void PAGE_TrimExit(void) {}
