@@ -45,13 +45,21 @@ constexpr ControlName control_names[] = {
     {"AUX4", ANALOG_KNOB1},      {"AUX5", ANALOG_KNOB2},    {"none", -1},
 };
 
+// A descriptor, -1 for none, kept so that the zero-filled record means none (the headless backend
+// puts every record back to its state at program load, before any constructor ran).
+struct Descriptor {
+    int plus_one;
+};
+int get(const Descriptor &d) { return d.plus_one - 1; }
+void set(Descriptor *d, int fd) { d->plus_one = fd + 1; }
+
 struct Joystick {
     char folder[PATH_SIZE];
-    int watch = -1;         // inotify descriptor
-    int folder_watch = -1;  // its watch on the folder, or -1 while the folder does not exist
-    int parent_watch = -1;  // meanwhile a watch on the folder above, for the folder to come
-    bool look;              // the folder changed: look for a joystick at the next poll
-    int fd = -1;            // the device
+    Descriptor watch;         // inotify
+    Descriptor folder_watch;  // its watch on the folder, -1 while the folder does not exist
+    Descriptor parent_watch;  // meanwhile a watch on the folder above, for the folder to come
+    bool look;                // the folder changed: look for a joystick at the next poll
+    Descriptor fd;            // the device
     bool evdev;             // an event device (else a joystick device)
     char path[DEVICE_PATH_SIZE];
     char name[128];
@@ -80,7 +88,7 @@ bool starts_with_number(const char *name, const char *prefix, int *number) {
 }
 
 void describe() {
-    if (joy.fd >= 0)
+    if (get(joy.fd) >= 0)
         snprintf(joy.description, sizeof joy.description, "Joystick: %s on %s", joy.name, joy.path);
     else if (joy.refused[0])
         snprintf(joy.description, sizeof joy.description, "Joystick: %s", joy.refused);
@@ -114,7 +122,7 @@ void sync_event_axes() {
     for (int code = 0; code < ABS_CNT; code++) {
         const int axis = joy.axis_of_code[code];
         input_absinfo info;
-        if (axis < 0 || ioctl(joy.fd, EVIOCGABS(code), &info) != 0) continue;
+        if (axis < 0 || ioctl(get(joy.fd), EVIOCGABS(code), &info) != 0) continue;
         joy.min[axis] = info.minimum;
         joy.max[axis] = info.maximum;
         apply_axis(axis, scaled(axis, info.value));
@@ -155,7 +163,7 @@ bool take(const char *path, bool evdev) {
         close(fd);
         return false;
     }
-    joy.fd = fd;
+    set(&joy.fd, fd);
     joy.evdev = evdev;
     joy.pending_length = 0;
     strlcpy(joy.path, path, sizeof joy.path);
@@ -204,29 +212,30 @@ void look_for_joystick() {
 }
 
 void let_go() {
-    if (joy.fd < 0) return;
-    close(joy.fd);
-    joy.fd = -1;
+    if (get(joy.fd) < 0) return;
+    close(get(joy.fd));
+    set(&joy.fd, -1);
     strlcpy(joy.gone, joy.path, sizeof joy.gone);
     joy.changes++;
 }
 
 // Devices come and go in the folder; their permissions are set just after they come.
 void watch_folder() {
-    if (joy.watch < 0 || joy.folder_watch >= 0) return;
-    joy.folder_watch = inotify_add_watch(joy.watch, joy.folder, IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO);
-    if (joy.folder_watch >= 0) {
-        if (joy.parent_watch >= 0) inotify_rm_watch(joy.watch, joy.parent_watch);
-        joy.parent_watch = -1;
+    const int watch = get(joy.watch);
+    if (watch < 0 || get(joy.folder_watch) >= 0) return;
+    set(&joy.folder_watch, inotify_add_watch(watch, joy.folder, IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO));
+    if (get(joy.folder_watch) >= 0) {
+        if (get(joy.parent_watch) >= 0) inotify_rm_watch(watch, get(joy.parent_watch));
+        set(&joy.parent_watch, -1);
         return;
     }
-    if (joy.parent_watch >= 0) return;
+    if (get(joy.parent_watch) >= 0) return;
     char parent[PATH_SIZE];
     strlcpy(parent, joy.folder, sizeof parent);
     char *slash = strrchr(parent, '/');
     if (!slash) return;
     *(slash == parent ? slash + 1 : slash) = 0;
-    joy.parent_watch = inotify_add_watch(joy.watch, parent, IN_CREATE | IN_MOVED_TO);
+    set(&joy.parent_watch, inotify_add_watch(watch, parent, IN_CREATE | IN_MOVED_TO));
 }
 
 // Reads the mapping file: lines "axisN = CONTROL", "-CONTROL" for a reversed axis, "none" for an
@@ -273,7 +282,7 @@ bool read_device(bool *moved) {
         const size_t size = joy.evdev ? sizeof(input_event) : sizeof(js_event);
         uint8_t buf[64 * sizeof(input_event)];
         memcpy(buf, joy.pending, joy.pending_length);
-        const ssize_t n = read(joy.fd, buf + joy.pending_length, sizeof buf - joy.pending_length);
+        const ssize_t n = read(get(joy.fd), buf + joy.pending_length, sizeof buf - joy.pending_length);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return true;
         if (n <= 0) return false;  // vanished (a pipe's writer went away: end of file)
@@ -305,7 +314,7 @@ void JOY_Open(const char *folder, const char *mapping_file) {
     strlcpy(joy.folder, folder, sizeof joy.folder);
     joy.gone[0] = 0;
     read_mapping(mapping_file);
-    joy.watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    set(&joy.watch, inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     watch_folder();
     look_for_joystick();
     describe();
@@ -313,18 +322,18 @@ void JOY_Open(const char *folder, const char *mapping_file) {
 
 int JOY_Poll(void) {
     if (!joy.folder[0]) return 0;
-    const bool had = joy.fd >= 0;
+    const bool had = get(joy.fd) >= 0;
     const unsigned changes = joy.changes;
     const char was_refused = joy.refused[0];
     bool moved = false;
-    if (joy.fd >= 0 && !read_device(&moved)) let_go();
-    if (joy.watch >= 0) {
+    if (get(joy.fd) >= 0 && !read_device(&moved)) let_go();
+    if (get(joy.watch) >= 0) {
         alignas(inotify_event) char buf[4096];
         ssize_t n;
-        while ((n = read(joy.watch, buf, sizeof buf)) > 0) joy.look = true;
+        while ((n = read(get(joy.watch), buf, sizeof buf)) > 0) joy.look = true;
     }
     watch_folder();  // a folder that did not exist may have come
-    if (joy.fd < 0 && (joy.look || had)) {
+    if (get(joy.fd) < 0 && (joy.look || had)) {
         joy.look = false;
         look_for_joystick();
     }
@@ -334,18 +343,18 @@ int JOY_Poll(void) {
 }
 
 void JOY_Descriptors(int *device, int *folder) {
-    *device = joy.fd;
-    *folder = joy.watch;
+    *device = get(joy.fd);
+    *folder = get(joy.watch);
 }
 
 const char *JOY_Description(void) { return joy.folder[0] ? joy.description : ""; }
 
 void JOY_Close(void) {
-    if (joy.fd >= 0) close(joy.fd);
-    if (joy.watch >= 0) close(joy.watch);
-    joy.fd = -1;
-    joy.watch = -1;
-    joy.folder_watch = -1;
-    joy.parent_watch = -1;
+    if (get(joy.fd) >= 0) close(get(joy.fd));
+    if (get(joy.watch) >= 0) close(get(joy.watch));
+    set(&joy.fd, -1);
+    set(&joy.watch, -1);
+    set(&joy.folder_watch, -1);
+    set(&joy.parent_watch, -1);
     joy.folder[0] = 0;
 }

@@ -1,5 +1,6 @@
 // Emulated inputs: every switch-configuration word and its combinations, seen through the
 // input values after switch and knob keys, and the start positions of the sticks.
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,15 @@ std::string without_blanks(const char *s) {
     return r;
 }
 
+// A run on card with the case's extra-switches words in its hardware.ini, past the first pass of
+// the main loop.
+std::unique_ptr<Sim> boot(const Card &card, const SwitchCase &c) {
+    card.write("hardware.ini", hardware_ini(c.words));
+    std::unique_ptr<Sim> sim(new Sim(card.path()));
+    sim->wait(300);
+    return sim;
+}
+
 TEST(EmulatedInputs, SwitchWordsAndKeys) {
     // Different press counts per key, so that a switch read from the wrong key shows.
     const struct {
@@ -74,9 +84,8 @@ TEST(EmulatedInputs, SwitchWordsAndKeys) {
     for (const SwitchCase &c : switch_cases) {
         SCOPED_TRACE(std::string("extra-switches ") + c.words);
         Card card;
-        card.write("hardware.ini", hardware_ini(c.words));
-        Sim sim(card.path());
-        sim.wait(300);
+        const std::unique_ptr<Sim> run = boot(card, c);
+        Sim &sim = *run;
         EXPECT_EQ(Transmitter.missing_inputs, c.missing);
         for (const auto &p : presses)
             for (int i = 0; i < p.presses; i++) sim.key(p.key, 20);
@@ -99,9 +108,8 @@ TEST(EmulatedInputs, ClickingASwitchPositionPutsTheSwitchThere) {
     for (const SwitchCase &c : switch_cases) {
         SCOPED_TRACE(std::string("extra-switches ") + c.words);
         Card card;
-        card.write("hardware.ini", hardware_ini(c.words));
-        Sim sim(card.path());
-        sim.wait(300);
+        const std::unique_ptr<Sim> run = boot(card, c);
+        Sim &sim = *run;
         sim.key("c", 20);  // SW A or SW C away from position 0
         sim.key("c", 20);
         for (int n = 1; n <= 30; n++) {

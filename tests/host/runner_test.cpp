@@ -214,13 +214,6 @@ void make_dsm_card(const Card &card) {
     card.write("models/model1.ini", model + "[telemalarm1]\nsource=RxV\nvalue=500\n");
 }
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 TEST(Runner, TelemetryValuesArriveAsTheScriptSays) {
     Card card;
     make_dsm_card(card);
@@ -230,7 +223,7 @@ TEST(Runner, TelemetryValuesArriveAsTheScriptSays) {
                                                     "telemetry Latitude -1800000\ntelemetry Time 4294967295\n"
                                                     "print telemetry\nwait 3000\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::vector<std::string> out = lines_of(r.out);
+    const std::vector<std::string> out = orvane_test::Lines(r.out);
     ASSERT_EQ(out.size(), 2u * (1 + 58 + 7));
     EXPECT_EQ(out[0], "telemetry dsm");
     EXPECT_EQ(out[7], "RxV 0 - 0V");
@@ -241,7 +234,7 @@ TEST(Runner, TelemetryValuesArriveAsTheScriptSays) {
     EXPECT_EQ(out[66 + 8], "Bat 0 - 0V") << "the other values stay as they were";
     // The alarm's tune plays after the value arrived, at 2000 ms; the start-up tune before it.
     int alarm_tones = 0;
-    for (const std::string &line : lines_of(slurp(tones))) alarm_tones += std::stoul(line) > 2000;
+    for (const std::string &line : orvane_test::Lines(slurp(tones))) alarm_tones += std::stoul(line) > 2000;
     EXPECT_GT(alarm_tones, 0);
 }
 
