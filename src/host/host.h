@@ -16,6 +16,10 @@
 int HOST_ClockStart(void);
 // Millisecond count of the firmware clock (wraps at 2^32).
 uint32_t HOST_NowMs(void);
+// Main-context code armed or moved a clock deadline: a tick that sleeps until the next deadline
+// (CLOCK_NextWork) looks again. Not called from the tick context, whose own changes the backend
+// sees after each tick.
+void HOST_ClockChanged(void);
 // One turn of a main-context busy-wait. The window program just spins (the tick interrupts it);
 // the headless backend lets one millisecond of virtual time pass.
 void HOST_Spin(void);
