@@ -351,7 +351,6 @@ void editor_row(int absrow, PageListRow *row, void *) {
     if (!v || absrow < 0 || absrow >= v->count) return;
     const RowDef &d = v->rows[absrow];
     Mixer &m = mixer_at(d.mixer);
-    const int row_w = v->width - SCROLLBAR_WIDTH;
     row->label = d.label ? _tr(d.label) : nullptr;
     row->data = data_of(d.mixer);
     switch (d.kind) {
@@ -363,10 +362,7 @@ void editor_row(int absrow, PageListRow *row, void *) {
             row->value_cb = PAGE_SourceValue;
             row->input_cb = PAGE_SourceInput;
             row->press_cb = PAGE_SourceInvert;
-            if (d.kind == ROW_SOURCE) {
-                row->value_x = SHORT_LABEL_X;
-                row->value_w = static_cast<uint8_t>(row_w - SHORT_LABEL_X);
-            }
+            if (d.kind == ROW_SOURCE) row->value_x = SHORT_LABEL_X;
             break;
         }
         case ROW_CURVE:
@@ -394,7 +390,6 @@ void editor_row(int absrow, PageListRow *row, void *) {
         case ROW_MUX:
             row->value_cb = mux_value;
             row->value_x = SHORT_LABEL_X;
-            row->value_w = static_cast<uint8_t>(row_w - SHORT_LABEL_X);
             break;
         case ROW_TRIM:
             row->label_cb = trim_text;
