@@ -196,14 +196,24 @@ void PAGE_SourceInvert(GuiObject *obj, void *source) {
     _GUI_Redraw(obj);
 }
 
-GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data, GuiRowSizeCallback size_cb, int row_height, int width) {
+namespace {
+// The list from below the header to the bottom of the screen; with whole_units, only to the
+// bottom of its last whole row unit.
+GuiObject *create_list(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
+                       void *data, GuiRowSizeCallback size_cb, int row_height, int width, bool whole_units) {
     const int top = Display.metrics.header_height;
     const int count = item_count < 0 ? 0 : item_count > 255 ? 255 : item_count;
     const int pitch = row_height > 0 ? (row_height > 255 ? 255 : row_height) : Display.metrics.line_space;
-    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(LCD_HEIGHT - top),
-                                static_cast<uint8_t>(pitch), static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb,
-                                data);
+    int height = LCD_HEIGHT - top;
+    if (whole_units && height > pitch) height -= height % pitch;
+    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(height), static_cast<uint8_t>(pitch),
+                                static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb, data);
+}
+}  // namespace
+
+GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
+                           void *data, GuiRowSizeCallback size_cb, int row_height, int width) {
+    return create_list(list, item_count, row_cb, getobj_cb, data, size_cb, row_height, width, false);
 }
 
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
@@ -212,7 +222,11 @@ GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int v
     list->data = data;
     list->value_x = static_cast<uint8_t>(value_x < 0 ? 0 : value_x > 255 ? 255 : value_x);
     list->value_w = static_cast<uint8_t>(value_w < 0 ? 0 : value_w > 255 ? 255 : value_w);
-    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list, list_row_size, 0, width);
+    // Rows of two lines: the list ends at its last whole line, so that no row starts in the last
+    // part of a line and is drawn cut off by the screen's edge.
+    bool two_lines = false;
+    for (int r = 0; r < item_count && !two_lines; r++) two_lines = describe_row(list, r).lines >= 2;
+    create_list(&list->scrollable, item_count, list_row, list_object, list, list_row_size, 0, width, two_lines);
     GuiObject *focus = GUI_ShowScrollableRowOffset(&list->scrollable, position);
     GUI_SetSelected(focus);
     return focus;
