@@ -2,6 +2,8 @@
 // order, reversal and swash inputs; the row kept between visits; channels reordered.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "config/model.h"
@@ -163,6 +165,21 @@ TEST_F(MixerList, ReorderMovesMixersTemplatesLimitsAndNames) {
     EXPECT_EQ(MixersOf(file, "Ch6").at(0).get("src"), "AUX4");
     EXPECT_EQ(MixersOf(file, "Virt1").size(), 1u) << "Flap itself stays where it was";
     EXPECT_EQ(SectionsNamed(file, "virtchan1").at(0).get("name"), "Flap");
+}
+
+TEST_F(MixerList, HoldingLeftShowsTheChannelMonitorOverTheList) {
+    open();
+    down(5);  // Ch3's template
+    const ModelRecord before = Model;
+    key("Left", 700);
+    EXPECT_EQ(ScreenTexts().front(), "Mixer output");
+    EXPECT_EQ(PAGE_GetID(), PAGEID_MIXER);
+    EXPECT_EQ(PAGE_ChangeByID(PAGEID_MAIN, 0), 0) << "no page change meanwhile";
+    wait(500);  // the page's events run the monitor's
+    key("Escape");
+    EXPECT_EQ(ScreenTexts().front(), "Mixer    Reorder:Hold R+");
+    EXPECT_EQ(FocusedText(), "Complex") << "back on the row";
+    EXPECT_EQ(memcmp(&before, &Model, sizeof Model), 0);
 }
 
 TEST_F(MixerList, ReorderLeftWithExitChangesNothing) {
