@@ -100,6 +100,34 @@ const char *_tr(const char *text) {
     return text;
 }
 
+namespace {
+// The next conversion of a printf format after *p (its letter, "%%" skipped), moving *p past it;
+// 0 at the end.
+char next_conversion(const char **p) {
+    for (const char *s = *p; *s; s++) {
+        if (*s != '%') continue;
+        s++;
+        while (*s && strchr("-+ #0123456789.l", *s)) s++;
+        if (!*s) break;
+        if (*s == '%') continue;
+        *p = s + 1;
+        return *s;
+    }
+    *p = "";
+    return 0;
+}
+}  // namespace
+
+const char *_tr_format(const char *format) {
+    const char *translated = _tr(format);
+    const char *a = format, *b = translated;
+    for (;;) {
+        const char ca = next_conversion(&a), cb = next_conversion(&b);
+        if (ca != cb) return format;
+        if (!ca) return translated;
+    }
+}
+
 void CONFIG_EnableLanguage(int on) {
     if (!on) {
         if (disable_depth++ == 0) {

@@ -16,6 +16,9 @@ static_assert(sizeof(LangEntry) == 4, "lookup entries are two 16-bit words");
 
 // The translation of text, or text itself when there is none or translation is off.
 const char *_tr(const char *text);
+// The translation of a printf format, or the format itself when the translation's conversions
+// differ from it: a bad language file must not make a print read arguments it was not given.
+const char *_tr_format(const char *format);
 // Loads language n (1.. = the n-th "lang" file of the folder, 0 = the built-in English). The
 // transmitter's language number becomes n, or 0 when the file is missing.
 void CONFIG_ReadLang(uint8_t n);

@@ -182,6 +182,8 @@ void CONFIG_LoadTx(void) {
     crc32 = Crc(&Transmitter, sizeof Transmitter);
 }
 
+int CONFIG_IsTxChanged(void) { return Crc(&Transmitter, sizeof Transmitter) != crc32; }
+
 void CONFIG_SaveTxIfNeeded(void) {
     const uint32_t c = Crc(&Transmitter, sizeof Transmitter);
     if (c == crc32) return;

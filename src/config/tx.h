@@ -76,5 +76,7 @@ extern const char *const TELEM_LENGTH_VAL[2];
 void CONFIG_LoadTx(void);
 // Writes tx.ini when the record changed since it was last loaded or saved.
 void CONFIG_SaveTxIfNeeded(void);
+// Whether the settings differ from what tx.ini holds (as read or last written).
+int CONFIG_IsTxChanged(void);
 // Writes tx.ini (replacing the old file only once the new one is complete); 0 on failure.
 int CONFIG_WriteTx(void);

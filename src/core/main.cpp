@@ -23,6 +23,7 @@
 #include "host/fs.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
+#include "pages/dialogs.h"
 #include "pages/pages.h"
 #include "protocol/protocol.h"
 #include "telemetry/datalog.h"
@@ -113,18 +114,17 @@ void EventLoop(void) {
     clear_flag(PRIORITY_MEDIUM);
 
     if (PWR_CheckPowerSwitch()) {
+        bool saved = true;
         if (!(BATTERY_Check() & BATTERY_CRITICAL)) {
             PAGE_Test();
             CONFIG_SaveModelIfNeeded();
             CONFIG_SaveTxIfNeeded();
+            saved = !CONFIG_IsModelChanged() && !CONFIG_IsTxChanged();
         }
-        if (Transmitter.music_shutdown) {
-            MUSIC_Play(MUSIC_SHUTDOWN);
-            const uint32_t start = CLOCK_getms();
-            // Measured as a difference, so that a wrap of the millisecond count does not cut it short.
-            while (CLOCK_getms() - start < SHUTDOWN_TUNE_MS) CLOCK_BusyWait();
-        }
-        PWR_Shutdown();
+        // A save that failed: the pilot decides whether to switch off without it. The question
+        // holds the request; a second power press while it is shown switches off.
+        if (saved || !PAGE_AskPowerOff()) PowerOff();
+        PWR_CancelPowerSwitch();
     }
 
     BUTTON_Handler();
@@ -135,6 +135,7 @@ void EventLoop(void) {
         clear_flag(PRIORITY_LOW);
         PAGE_Event();
         PROTOCOL_CheckDialogs();
+        PAGE_CheckReports();
         TIMER_Update();
         TELEMETRY_Alarm();
         BATTERY_Check();
@@ -142,6 +143,16 @@ void EventLoop(void) {
         DATALOG_Update();
         GUI_RefreshScreen();
     }
+}
+
+void PowerOff(void) {
+    if (Transmitter.music_shutdown) {
+        MUSIC_Play(MUSIC_SHUTDOWN);
+        const uint32_t start = CLOCK_getms();
+        // Measured as a difference, so that a wrap of the millisecond count does not cut it short.
+        while (CLOCK_getms() - start < SHUTDOWN_TUNE_MS) CLOCK_BusyWait();
+    }
+    PWR_Shutdown();
 }
 
 void close_window(void) {

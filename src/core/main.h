@@ -13,4 +13,6 @@ extern volatile uint8_t priority_ready;
 
 void Init(void);
 void EventLoop(void);
+// Plays the shutdown tune (when the settings ask for it) and switches off.
+[[noreturn]] void PowerOff(void);
 void medium_priority_cb(void);

@@ -95,6 +95,8 @@ int PWR_CheckPowerSwitch(void) {
     return gui.power_pressed;
 }
 
+void PWR_CancelPowerSwitch(void) { gui.power_pressed = 0; }
+
 void PWR_Shutdown(void) { HOST_Exit(0); }
 
 void PWR_Sleep(void) {

@@ -4,7 +4,10 @@
 #include <stdint.h>
 
 uint32_t ScanButtons(void);
+// Whether the power key was pressed; it stays pressed until PWR_CancelPowerSwitch.
 int PWR_CheckPowerSwitch(void);
+// The power request is withdrawn: the transmitter stays on.
+void PWR_CancelPowerSwitch(void);
 [[noreturn]] void PWR_Shutdown(void);
 void PWR_Sleep(void);
 void PWR_Init(void);

@@ -30,7 +30,8 @@ constexpr char HELP[] =
     "  lcd FILE                  write the screen: PNG, or plain PBM for a name ending in .pbm\n"
     "  print channels | inputs   the 16 output channels | the 30 inputs, on one line\n"
     "  radio FILE | tones FILE   from now on log every radio bus transfer | every tone\n"
-    "  quit                      press the power key and run until the firmware has switched off\n"
+    "  quit                      press the power key and run until the firmware has switched off;\n"
+    "                            when it asks first (a save failed), press the power key again\n"
     "KEY is a key of the window: q a w s e d r f t g y h (sticks and knobs), z x c v b n m ,\n"
     "(switches), Shift+A Shift+Q Shift+D Shift+E Shift+S Shift+W Shift+F Shift+R (trims), Left\n"
     "Right Up Down Return Escape, \\ or ' (power). Without quit nothing is saved.\n"
@@ -45,6 +46,7 @@ constexpr char HELP[] =
     "     off within 60 s of quit\n"
     "  2  wrong arguments, an unreadable script or a malformed script line: nothing ran\n";
 constexpr uint32_t QUIT_LIMIT_MS = 60000;
+constexpr uint32_t QUIT_ASK_MS = 1000;  // the question comes at the pass after the press
 constexpr uint32_t KEY_HOLD_MS = 100;
 
 enum class Op { Press, Release, Key, Wait, Lcd, PrintChannels, PrintInputs, Radio, Tones, Quit };
@@ -190,7 +192,12 @@ int run(const std::vector<Command> &commands) {
             SimKey power;
             SIM_ParseKey("\\", &power);
             SIM_KeyDown(power);
-            if (!SIM_RunUntilExit(QUIT_LIMIT_MS)) {
+            // A save that failed: the firmware asks before it switches off; a second press insists.
+            if (!SIM_RunUntilExit(QUIT_ASK_MS)) {
+                SIM_KeyUp(power);
+                SIM_KeyDown(power);
+            }
+            if (!SIM_Ended() && !SIM_RunUntilExit(QUIT_LIMIT_MS)) {
                 fprintf(stderr, "orvane-sim: the firmware did not end within %u ms of the power key\n", QUIT_LIMIT_MS);
                 return 1;
             }

@@ -183,17 +183,24 @@ int32_t PROTOCOL_ScaleChannel(unsigned ch, int32_t scale, int32_t offset, int32_
     return static_cast<int32_t>(scaled < lo ? lo : scaled > hi ? hi : scaled);
 }
 
+unsigned PROTOCOL_SafetySource(unsigned entry) {
+    // Entry 0 is the throttle: the channel in its place of the stick order, else channel 3.
+    return entry == 0 ? static_cast<unsigned>(PROTOCOL_MapChannel(3, 32) + 1) : entry;
+}
+
+int32_t PROTOCOL_SafetyPercent(unsigned entry) {
+    const unsigned source = PROTOCOL_SafetySource(entry);
+    const int32_t value = source <= NUM_TX_INPUTS ? MIXER_GetInputs()[source]
+                                                  : MIXER_GetChannel(source - NUM_TX_INPUTS - 1, APPLY_SAFETY);
+    return value / 100;
+}
+
 SafetySet PROTOCOL_CheckSafe(void) {
     SafetySet set = {};
-    const int32_t *raw = MIXER_GetInputs();
     for (unsigned i = 0; i < NUM_SOURCES; i++) {
         const uint8_t kind = Model.safety[i];
         if (kind == SAFE_NONE) continue;
-        // Entry 0 is the throttle: the channel in its place of the stick order, else channel 3.
-        const unsigned source = i == 0 ? static_cast<unsigned>(PROTOCOL_MapChannel(3, 32) + 1) : i;
-        const int32_t value = source <= NUM_TX_INPUTS ? raw[source]
-                                                      : MIXER_GetChannel(source - NUM_TX_INPUTS - 1, APPLY_SAFETY);
-        if (unsafe(kind, value / 100)) set.bits[i / 32] |= 1u << (i % 32);
+        if (unsafe(kind, PROTOCOL_SafetyPercent(i))) set.bits[i / 32] |= 1u << (i % 32);
     }
     return set;
 }

@@ -188,6 +188,11 @@ struct SafetySet {
     uint32_t bits[(NUM_SOURCES + 31) / 32];
 };
 SafetySet PROTOCOL_CheckSafe(void);
+// The source (numbered as the mixer numbers them, 1..64) that safety entry 0..64 watches: entry 0
+// is the throttle's channel in the protocol's stick order.
+unsigned PROTOCOL_SafetySource(unsigned entry);
+// The watched source's value now in whole percent (truncated toward zero), as the check sees it.
+int32_t PROTOCOL_SafetyPercent(unsigned entry);
 inline bool PROTOCOL_IsUnsafe(const SafetySet &set, unsigned entry) {
     return entry < NUM_SOURCES && (set.bits[entry / 32] >> (entry % 32)) & 1;
 }

@@ -1,6 +1,5 @@
 // Command functions of the protocols, one per protocol file (devo_cyrf6936.cpp, dsm2_cyrf6936.cpp,
-// ...). A protocol whose row in protocol_table.cpp still reads STUB(name) has no file yet: its
-// function is declared here but not defined, and the table answers for it instead.
+// ...).
 #pragma once
 
 #include "protocol/protocol.h"

@@ -1,12 +1,6 @@
 // The protocol list: number, name, radio module, stick order and command function of every
-// protocol, and what each protocol answers. A protocol without a file of its own would be marked
-// STUB(name): the table answers its command set (channel counts, autobind, id, options and their
-// repairs, telemetry) and it sends nothing: init and bind only stop the protocol timer, reset asks
-// the chip's reset routine (so module detection works). Giving a protocol its file means writing
-// its command function's name in place of STUB(name). Every protocol has its file now.
-#include "host/clock.h"
-#include "host/stubs.h"
-#include "protocol/nrf24l01.h"
+// protocol, and what each protocol answers (channel counts, autobind, id, options and their
+// repairs, telemetry): protocols whose answers are plain data leave them to PROTOCOL_RowAnswer.
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
@@ -15,13 +9,6 @@
 const uint8_t EATRG[PROTO_MAP_LEN] = {2, 1, 3, 4, 15};
 const uint8_t TAERG[PROTO_MAP_LEN] = {3, 1, 2, 4, 15};
 const uint8_t AETRG[PROTO_MAP_LEN] = {1, 2, 3, 4, 15};
-
-namespace {
-[[maybe_unused]] uintptr_t stub_cmds(ProtoCmds cmd);
-}
-
-// The named function must be declared (protocol_cmds.h), but is not used: the table answers.
-#define STUB(cmds) (static_cast<void>(sizeof(&cmds)), stub_cmds)
 
 namespace {
 // A condition on the model that some answers depend on.
@@ -183,21 +170,6 @@ bool holds(const Cond &c) {
     }
 }
 
-int (*const chip_reset[4])(void) = {CYRF_Reset, A7105_Reset, CC2500_Reset, NRF24L01_Reset};
-
-[[maybe_unused]] uintptr_t stub_cmds(ProtoCmds cmd) {
-    const ProtocolRow &p = row_of(Model.protocol);
-    switch (cmd) {
-    case PROTO_CMD_INIT:
-    case PROTO_CMD_BIND: CLOCK_StopTimer(); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        if (p.reset == NO_RESET || p.module >= 4) return 0;
-        CLOCK_StopTimer();
-        return chip_reset[p.module]() ? 1 : static_cast<uintptr_t>(-1);
-    default: return PROTOCOL_RowAnswer(cmd);
-    }
-}
 }  // namespace
 
 uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {

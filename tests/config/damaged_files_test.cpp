@@ -28,8 +28,7 @@ std::string random_bytes(size_t n, uint32_t seed) {
 orvane_test::Reports run_and_power_off(const Card &card) {
     Sim sim(card.path());
     sim.wait(1000);
-    sim.press("\\");
-    EXPECT_TRUE(sim.run_until_exit(2000));
+    EXPECT_TRUE(sim.switch_off());
     return sim.reports();
 }
 
@@ -123,6 +122,7 @@ TEST(DamagedTxIni, IsKeptBesideItselfWhenTheSettingsChange) {
     Card card;
     const std::string damaged = "volume=3\n" + random_bytes(3000, 3);
     card.write("tx.ini", damaged);
+    card.make_dir("models");  // the model is saved too at power-off
     Sim sim(card.path());
     sim.wait(1000);
     EXPECT_TRUE(sim.reports().has({"tx.ini", "did not read cleanly"})) << sim.reports();

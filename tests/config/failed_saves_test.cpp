@@ -93,18 +93,30 @@ TEST_F(FailedSave, EveryStepKeepsTheOldFileAndIsReported) {
     }
 }
 
-// A full card at power-off: the trim change is lost, but not silently.
-TEST(FullCard, PowerOffTellsThePilotAndKeepsTheOldModel) {
+// A full card at power-off: the pilot is told and asked; Cancel keeps the transmitter on, Ok
+// switches off without the trim change, and the old model stays as it was.
+TEST(FullCard, PowerOffAsksAndKeepsTheOldModel) {
     Card card;
     card.write("models/model1.ini", orvane_test::STICKS_MODEL);
     Sim sim(card.path());
     sim.wait(1000);
     sim.key("Shift+R");  // trim 1 up one step
     SIM_FailCardWrite(FS_FAULT_WRITE, 1);
-    sim.press("\\");
+    sim.key("\\");
+    sim.wait(300);
+    EXPECT_FALSE(sim.ended());
+    EXPECT_TRUE(sim.reports().has({"Cannot save models/model1.ini: card full"})) << sim.reports();
+    sim.key("Return");  // Cancel
+    sim.wait(1000);
+    EXPECT_FALSE(sim.ended());
+    SIM_FailCardWrite(FS_FAULT_WRITE, 1);
+    sim.key("\\");
+    sim.wait(300);
+    sim.key("Up");  // Ok
+    sim.wait(100);
+    sim.key("Return");
     ASSERT_TRUE(sim.run_until_exit(2000));
     EXPECT_EQ(card.read("models/model1.ini"), orvane_test::STICKS_MODEL);
-    EXPECT_TRUE(sim.reports().has({"Cannot save models/model1.ini: card full"})) << sim.reports();
     EXPECT_EQ(leftovers(card.file("models")), "");
 }
 

@@ -100,6 +100,18 @@ TEST_F(Language, PairsEscapesAndLineEnds) {
     for (const char *text : untranslated) EXPECT_EQ(_tr(text), text) << text;
 }
 
+// A translated print format is used only when it converts the same arguments in the same order.
+TEST_F(Language, AFormatIsTranslatedOnlyWithTheSameConversions) {
+    card.write("language/lang0.txt",
+               "Formats\n:%d seconds left\nnoch %d Sekunden\n:%d%% of %s\n%s: %d%%\n:Timer %d\nTimer %s\n"
+               ":%02d:%02d\n%2d.%02d\n");
+    CONFIG_ReadLang(2);
+    EXPECT_STREQ(_tr_format("%d seconds left"), "noch %d Sekunden");
+    EXPECT_STREQ(_tr_format("%02d:%02d"), "%2d.%02d") << "flags and widths may differ";
+    EXPECT_STREQ(_tr_format("%d%% of %s"), "%d%% of %s") << "the order of the conversions differs";
+    EXPECT_STREQ(_tr_format("Timer %d"), "Timer %d") << "a string for a number";
+}
+
 TEST_F(Language, ByteOrderMarkBeforeAPairOnTheFirstLine) {
     card.write("language/lang0.txt", "\xEF\xBB\xBF:Save\nSichern\n");
     CONFIG_ReadLang(2);

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, UsbMode,
 
 TEST(PowerOff, EndsWithinAPassWithoutTheShutdownTune) {
     Card card;
+    card.make_dir("models");  // the model is saved, so nothing delays the switch-off
     Sim sim(card.path());
     sim.wait(1000);
     const uint32_t pressed = sim.now();
@@ -85,6 +86,7 @@ TEST(PowerOff, EndsWithinAPassWithoutTheShutdownTune) {
 
 TEST(PowerOff, StaysAlive700msForTheShutdownTune) {
     Card card;
+    card.make_dir("models");  // the model is saved, so nothing delays the switch-off
     Sim sim(card.path());
     sim.wait(1000);
     Transmitter.music_shutdown = 1;
@@ -99,6 +101,7 @@ TEST(PowerOff, StaysAlive700msForTheShutdownTune) {
 
 TEST(PowerOff, ShutdownWaitIsWholeAcrossTheClockWrap) {
     Card card;
+    card.make_dir("models");  // the model is saved, so nothing delays the switch-off
     Sim sim(card.path(), 0xFFFFF000u);
     sim.wait(3800);  // the wrap lies inside the 700 ms wait
     Transmitter.music_shutdown = 1;

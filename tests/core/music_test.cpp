@@ -74,6 +74,7 @@ TEST(StartupTune, PlaysTheFirstHundredNotes) {
 TEST(ShutdownTune, PlaysAtThePowerKeyAtTheTransmitterVolume) {
     Card card;
     card.write("tx.ini", "music_shutdown = 1\nvolume = 5\n");
+    card.make_dir("models");  // the model is saved, so nothing delays the switch-off
     card.write("media/sound.ini", "[startup]\nc2 = 100\n[shutdown]\nc3 = 300\ne3 = 300\ng3 = 300\n");
     Sim sim(card.path());
     sim.wait(1000);

@@ -8,6 +8,7 @@
 
 #include "config/display.h"
 #include "gui/button.h"
+#include "gui/dialog.h"
 #include "gui/image.h"
 #include "gui/listbox.h"
 #include "gui/scrollable.h"
@@ -164,7 +165,8 @@ TEST_F(Navigation, ATouchEndsWithItsReleaseWhereverTheFocusWent) {
     EXPECT_EQ(pressed, (std::vector<std::string>{"right", "a"}));
 }
 
-// A dialog as the dialog widget sets it up: modal, objDIALOG, its handler, a default button.
+// A dialog record set up by hand as the dialog widget sets one up: modal, objDIALOG, its handler, a
+// default button; its buttons are the test's own.
 class Dialog : public ObjectSystem {
 protected:
     void open(uint16_t x, uint16_t y, uint16_t w, uint16_t h) {
@@ -177,7 +179,8 @@ protected:
         objModalButton = &cancel.header;
         GUI_SetSelected(&cancel.header);
     }
-    GuiObject box{};
+    GuiDialog dialog{};
+    GuiObject &box = dialog.header;
     GuiButton ok{}, cancel{}, page1{}, page2{};
 };
 

@@ -62,6 +62,9 @@ TEST(ModulesFromHardwareIni, UnpluggedChipIsWarnedAboutThenTheModelStarts) {
     sim.wait(STARTED_MS);
     EXPECT_EQ(display_name(PROTOCOL_HUBSAN4), "*Hubsan4") << "disabled until the next start";
     EXPECT_EQ(display_name(PROTOCOL_DEVO), "DEVO");
+    EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << "nothing starts under the warning";
+    sim.key("Return");
+    sim.wait(300);
     EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY) << "started once the warning was gone";
 }
 

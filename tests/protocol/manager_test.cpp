@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gui/dialog.h"
 #include "host/clock.h"
 #include "host/host.h"
 #include "protocol/protocol.h"
@@ -45,46 +46,6 @@ TEST_F(Manager, NoneStartsNothingAndStopsTheTimer) {
     EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY);
     EXPECT_FALSE(PROTOCOL_WaitingForSafe());
     EXPECT_EQ(PROTOCOL_Binding(), 0);
-}
-
-// Protocols with their own file and tests.
-bool has_own_file(unsigned p) {
-    const unsigned with_file[] = {
-        PROTOCOL_DEVO,
-        PROTOCOL_WK2801,
-        PROTOCOL_WK2601,
-        PROTOCOL_WK2401,
-        PROTOCOL_DSM2,
-        PROTOCOL_DSMX,
-        PROTOCOL_J6PRO,
-        PROTOCOL_WFLY,
-        PROTOCOL_FLYSKY,
-        PROTOCOL_AFHDS2A,
-        PROTOCOL_HUBSAN4,
-        PROTOCOL_JOYSWAY,
-        PROTOCOL_BUGS3,
-        PROTOCOL_FRSKY,
-        PROTOCOL_FRSKYV8,
-        PROTOCOL_FRSKYX,
-        PROTOCOL_SKYARTEC,
-        PROTOCOL_SFHSS,
-        PROTOCOL_CORONA,
-        PROTOCOL_HITEC,
-        PROTOCOL_E010,
-    };
-    for (unsigned q : with_file)
-        if (p == q) return true;
-    return false;
-}
-
-TEST_F(Manager, ProtocolsWithoutTheirFileSendNothingAndStopTheTimer) {
-    for (unsigned p = 1; p < PROTOCOL_COUNT; p++) {
-        if (has_own_file(p) || get_module(p) == NRF24L01) continue;  // the nRF24L01 family has its files too
-        Model.protocol = static_cast<uint8_t>(p);
-        EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Init(0); })) << ProtocolNames[p];
-        EXPECT_FALSE(timer_runs_after([] { PROTOCOL_Bind(); })) << ProtocolNames[p];
-        EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY) << ProtocolNames[p];
-    }
 }
 
 TEST_F(Manager, InitDeInitAndBindMoveThroughTheStates) {
@@ -318,7 +279,11 @@ TEST_F(Manager, ChipFailingItsResetIsReportedAndDisabled) {
 
         PROTOCOL_Init(0);
         EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << c.name << ": not started while the warning is up";
-        PROTOCOL_CheckDialogs();  // the warning is gone
+        PROTOCOL_CheckDialogs();
+        EXPECT_EQ(proto_state, PROTO_STATE_MODULE_DIALOG) << c.name << ": not while the warning is shown";
+        ASSERT_NE(objDIALOG, nullptr) << c.name;
+        DialogClose(objDIALOG, 1);  // the pilot presses Ok
+        PROTOCOL_CheckDialogs();
         EXPECT_EQ(proto_state, PROTO_STATE_LOADED | PROTO_STATE_READY) << c.name;
     }
 }

@@ -3,7 +3,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "config/display.h"
+#include "config/tx.h"
 #include "core/buttons.h"
 #include "gfx/lcd_string.h"
 #include "gui/gui.h"
@@ -61,6 +65,7 @@ void GuiTest::SetUp() {
 }
 
 void GuiTest::TearDown() {
+    SIM_SetToneObserver(nullptr, nullptr);
     LCD_SetFont(0);
     in_card_.reset();
 }
@@ -72,6 +77,25 @@ void GuiTest::theme(const char *ini) {
         remove(card.file("media/config.ini").c_str());
     CONFIG_ReadDisplay();
 }
+
+void GuiTest::card_font() {
+    std::ifstream in(ORVANE_SOURCE_DIR "/filesystem/k7zr/media/5x8p.fon", std::ios::binary);
+    std::stringstream font;
+    font << in.rdbuf();
+    if (font.str().empty()) ADD_FAILURE() << "the bundled card has no media/5x8p.fon";
+    card.write("media/5x8p.fon", font.str());
+    theme("[font:default]\nfont=5x8p\nfont_color=ffffff\n"
+          "[font:dialogbody]\nfont=5x8p\nfont_color=ffffff\n"
+          "[keyboard]\nfont=5x8p\nfg_key1=ffffff\nfg_key2=ffffff\nfg_key3=ffffff\n");
+}
+
+void GuiTest::card_tunes() {
+    card.write("media/sound.ini", "[key_pressing]\nc2=20\n[max_len]\nc4=100\n");
+    Transmitter.volume = 10;
+    SIM_SetToneObserver(on_tone, this);
+}
+
+void GuiTest::on_tone(const SimTone &t, void *self) { static_cast<GuiTest *>(self)->tones_.push_back(t); }
 
 void GuiTest::press(const char *key) {
     const SimKey k = parse(key);

@@ -41,6 +41,12 @@ protected:
 
     // Writes media/config.ini (or removes it, for a null ini) and reads the theme again.
     void theme(const char *ini);
+    // The bundled card's 5x8p font as the font of every label kind and of the keyboard, for
+    // pictures with readable text.
+    void card_font();
+    // Tunes of the keyboard's events, each a single distinct note, heard through tones().
+    void card_tunes();
+    const std::vector<SimTone> &tones() const { return tones_; }
     void press(const char *key);
     void release(const char *key);
     // Press, hold for hold_ms, release, then 100 ms for the release to be seen and drawn.
@@ -56,7 +62,9 @@ protected:
     Card card;
 
 private:
+    static void on_tone(const SimTone &t, void *self);
     std::unique_ptr<InDirectory> in_card_;
+    std::vector<SimTone> tones_;
 };
 
 }  // namespace orvane_test

@@ -52,6 +52,8 @@ void PageTest::boot() {
         media_copied_ = true;
     }
     if (!card.exists("tx.ini")) card.write("tx.ini", "splash_delay=0\n");
+    // As on a shipped card: the model can be saved, so the power key switches off without asking.
+    card.make_dir("models");
     sim.reset();  // one firmware at a time
     sim = std::make_unique<Sim>(card.path());
     sim->wait(300);

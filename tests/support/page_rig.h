@@ -23,8 +23,8 @@ protected:
     // defaults to one without the welcome page; model 1 (if not written) is the cleared model,
     // which has no protocol.
     void write(const std::string &relative, const std::string &content) { card.write(relative, content); }
-    // Copies media/ of the shipped card at the first boot, writes tx.ini unless the test did, and
-    // boots (again: a fresh firmware on the same card); runs 300 ms, by when the main page shows
+    // Copies media/ of the shipped card at the first boot, writes tx.ini unless the test did, makes
+    // the models folder, and boots (again: a fresh firmware on the same card); runs 300 ms, by when the main page shows
     // unless the welcome page lasts.
     void boot();
     // Press, hold, release, then 100 ms for the release to be seen and drawn.

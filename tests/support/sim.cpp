@@ -83,6 +83,11 @@ void Card::write(const std::string &relative, const std::string &content) const 
     out << content;
 }
 
+void Card::make_dir(const std::string &relative) const {
+    const std::string d = file(relative);
+    make_parents(d + "/");
+}
+
 std::string Card::read(const std::string &relative) const {
     std::ifstream in(file(relative), std::ios::binary);
     std::stringstream s;
@@ -185,6 +190,15 @@ void Sim::key(const char *key, uint32_t hold_ms) {
 
 void Sim::wait(uint32_t ms) { SIM_Run(ms); }
 bool Sim::run_until_exit(uint32_t max_ms) { return SIM_RunUntilExit(max_ms) != 0; }
+bool Sim::switch_off(uint32_t max_ms) {
+    constexpr uint32_t ASK_MS = 300;  // the question comes at the pass after the press
+    press("\\");
+    if (run_until_exit(ASK_MS)) return true;
+    release("\\");
+    press("\\");
+    return run_until_exit(max_ms);
+}
+
 bool Sim::ended() const { return SIM_Ended() != 0; }
 int Sim::exit_code() const { return SIM_ExitCode(); }
 uint32_t Sim::now() const { return SIM_Now(); }

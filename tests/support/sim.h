@@ -27,6 +27,7 @@ public:
     const std::string &path() const { return path_; }
     std::string file(const std::string &relative) const { return path_ + "/" + relative; }
     void write(const std::string &relative, const std::string &content) const;
+    void make_dir(const std::string &relative) const;
     std::string read(const std::string &relative) const;
     bool exists(const std::string &relative) const;
     // Modification time and size, to tell whether the firmware rewrote a file.
@@ -85,6 +86,9 @@ public:
     void key(const char *key, uint32_t hold_ms = 100);
     void wait(uint32_t ms);
     bool run_until_exit(uint32_t max_ms = 60000);
+    // Presses the power key and runs until the firmware has switched off; when it asks first (a
+    // save failed), presses the power key again. Returns whether it ended within max_ms.
+    bool switch_off(uint32_t max_ms = 2000);
     bool ended() const;
     int exit_code() const;
     uint32_t now() const;
