@@ -222,7 +222,10 @@ TEST_F(MainScreenTest, BatteryText) {
     for (const Case &c : cases) {
         model("name=CAB\n[gui-128x64]\nBattery=100,1\n");
         boot(c.mv);
-        EXPECT_EQ(ScreenTexts(), (Texts{"CAB", c.text})) << c.mv;
+        // Below batt_critical (7100 mV) the low-battery box covers the screen with its Ok.
+        Texts expected{"CAB", c.text};
+        if (c.mv < 7100) expected.push_back("Ok");
+        EXPECT_EQ(ScreenTexts(), expected) << c.mv;
     }
 }
 
