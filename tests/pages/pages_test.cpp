@@ -29,6 +29,14 @@ void show_modal_object() {
 
 class Pages : public PageTest {};
 
+// The first text a page shows: its title in the header, or what the page has in its place.
+std::string header_of(uint8_t id) {
+    switch (id) {
+        case PAGEID_MAINCFG: return "Layout: Long-Press ENT";  // how to reach the position mode
+        default: return PAGE_GetName(id);
+    }
+}
+
 TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
     boot();
     for (int arg : {-1, 0}) {
@@ -41,7 +49,7 @@ TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
             wait(300);  // its events
             const Texts texts = ScreenTexts();
             ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts[0], PAGE_GetName(id)) << "the header";
+            EXPECT_EQ(texts[0], header_of(id)) << "the header";
             key("Escape");
             EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
         }
@@ -70,7 +78,8 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
                 if (PAGE_GetID() == PAGEID_MENU) {  // a sub-menu: back out of it
                     key("Escape");
                 } else {
-                    EXPECT_EQ(ScreenTexts().at(0), row) << "the page shows the title of its row";
+                    EXPECT_EQ(PAGE_GetName(PAGE_GetID()), row) << "the page of its row";
+                    EXPECT_EQ(ScreenTexts().at(0), header_of(PAGE_GetID()));
                     key("Escape");
                 }
                 ASSERT_EQ(FocusedText(), row);
