@@ -101,7 +101,7 @@ const char *group_name(unsigned kind) {
 constexpr int ELEM_LABEL_W = 56, SOURCE_X = 56, SOURCE_W = 68, TOGGLE_W = 50;
 constexpr int FULL_W = 124, ADD_W = 68, ADD_BUTTON_W = 50;
 constexpr int QUICKPAGE_UNITS = 2;
-constexpr int HEADER_AREA = 10;  // the main screen's name line, above the area new elements are centred in
+constexpr int HEADER_AREA = 10;  // the main screen's name line; an added element is centred below it
 
 struct ListObjs {
     GuiScrollable list;
@@ -301,7 +301,7 @@ const char *newelem_value(GuiObject *, int8_t dir, void *) {
 
 const char *add_text(GuiObject *, const void *) { return _tr("Add"); }
 
-// The new element goes into the first free slot, centred below the name line, showing nothing yet.
+// The element added goes into the first free slot, centred below the name line, showing nothing yet.
 void add_element(GuiObject *, const void *) {
     const int slot = used_slots();
     if (slot >= NUM_ELEMS) return;
