@@ -116,23 +116,29 @@ int model_of(int index) {
     return lists_models() || load_save == LOADSAVE_LAYOUT ? (index >= first ? index - first + 1 : 0) : 0;
 }
 
-const char *model_entry(char *buf, int size, int n) {
+// A model's entry: its number, its name and, for the current model when it has changed, a mark.
+struct ModelEntry {
+    char name[ENTRY_SIZE];
+    const char *mark;
+};
+
+ModelEntry model_entry(int n) {
+    ModelEntry e = {"", ""};
     if (n == CONFIG_GetCurrentModel()) {
-        tfp_snprintf(buf, size, "%d: %s%s", n, Model.name, CONFIG_IsModelChanged() ? _tr(" (unsaved)") : "");
-        return buf;
+        strlcpy(e.name, Model.name, MODEL_NAME_SIZE);
+        if (CONFIG_IsModelChanged()) e.mark = _tr(" (unsaved)");
+        return e;
     }
     char path[PATH_SIZE];
     model_path(path, n);
     FileHeader h;
-    if (!read_header(path, &h)) {
-        tfp_snprintf(buf, size, "%d: %s", n, _tr("NONE"));
-    } else if (h.name[0] || h.template_name[0]) {
-        tfp_snprintf(buf, size, "%d: %s", n, h.name[0] ? h.name : h.template_name);
-    } else {
-        // As the model will be named once loaded.
-        tfp_snprintf(buf, size, "%d: Model%d", n, n);
-    }
-    return buf;
+    if (!read_header(path, &h))
+        strlcpy(e.name, _tr("NONE"), sizeof e.name);
+    else if (h.name[0] || h.template_name[0])
+        strlcpy(e.name, h.name[0] ? h.name : h.template_name, sizeof e.name);
+    else
+        tfp_snprintf(e.name, sizeof e.name, "Model%d", n);  // as the model will be named once loaded
+    return e;
 }
 
 const char *template_entry(char *buf, int size, const char *file) {
@@ -155,23 +161,27 @@ const char *layout_entry(char *buf, int size, const char *file) {
 
 const char *entry_text(uint8_t index, void *) {
     const LoadSaveState &s = state();
-    char text[ENTRY_SIZE];
-    const int n = model_of(index);
-    if (load_save == LOADSAVE_LAYOUT && n) {
-        char entry[ENTRY_SIZE];
-        tfp_snprintf(text, sizeof text, "(M) %s", model_entry(entry, sizeof entry, n));
-    } else if (n) {
-        model_entry(text, sizeof text, n);
-    } else if (index < s.files) {
-        if (load_save == LOADSAVE_TEMPLATE)
-            template_entry(text, sizeof text, s.name[index]);
-        else
-            layout_entry(text, sizeof text, s.name[index]);
-    } else {
-        text[0] = 0;
-    }
     const GuiListbox &lb = objs().list;
-    return PAGE_FitText(tempstring, sizeof tempstring, text, lb.desc.font, lb.header.box.width);
+    const int width = lb.header.box.width;
+    const int n = model_of(index);
+    char text[ENTRY_SIZE];
+    if (n) {
+        // The name gives way, so that the number and the mark always show.
+        const ModelEntry e = model_entry(n);
+        char prefix[16];
+        tfp_snprintf(prefix, sizeof prefix, load_save == LOADSAVE_LAYOUT ? "(M) %d: " : "%d: ", n);
+        const int room = width - PAGE_TextWidth(prefix, lb.desc.font) - PAGE_TextWidth(e.mark, lb.desc.font);
+        PAGE_FitText(text, sizeof text, e.name, lb.desc.font, room);
+        tfp_snprintf(tempstring, sizeof tempstring, "%s%s%s", prefix, text, e.mark);
+        return tempstring;
+    }
+    if (index < s.files && load_save == LOADSAVE_TEMPLATE)
+        template_entry(text, sizeof text, s.name[index]);
+    else if (index < s.files)
+        layout_entry(text, sizeof text, s.name[index]);
+    else
+        text[0] = 0;
+    return PAGE_FitText(tempstring, sizeof tempstring, text, lb.desc.font, width);
 }
 
 // ---- The icon preview ----------------------------------------------------------------------------

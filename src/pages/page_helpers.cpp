@@ -79,13 +79,21 @@ int text_width(const char *text) {
     LCD_GetStringDimensions(text, &w, &h);
     return w;
 }
+uint8_t font_or_default(uint8_t font) { return font ? font : Display.label[LABEL_DEFAULT].font; }
 }  // namespace
+
+int PAGE_TextWidth(const char *text, uint8_t font) {
+    const uint8_t previous = LCD_SetFont(font_or_default(font));
+    const int w = text_width(text ? text : "");
+    LCD_SetFont(previous);
+    return w;
+}
 
 const char *PAGE_FitText(char *buf, unsigned size, const char *text, uint8_t font, int width) {
     constexpr char ELLIPSIS[] = "..";
     if (!size) return buf;
     strlcpy(buf, text ? text : "", size);
-    const uint8_t previous = LCD_SetFont(font ? font : Display.label[LABEL_DEFAULT].font);
+    const uint8_t previous = LCD_SetFont(font_or_default(font));
     size_t len = strlen(buf);
     if (text_width(buf) > width) {
         // Whole characters come off the end until the text and the dots fit (at worst the dots).

@@ -52,6 +52,8 @@ int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size);
 // A page not built yet: its title in the header, Exit back to the menu.
 void PAGE_ShowPlaceholder(void);
 
+// Width in pixels of text in font (0: the theme's default font).
+int PAGE_TextWidth(const char *text, uint8_t font);
 // text into buf (size bytes), shortened with ".." at its end until it is at most width pixels wide
 // in font (0: the theme's default font). Returns buf.
 const char *PAGE_FitText(char *buf, unsigned size, const char *text, uint8_t font, int width);

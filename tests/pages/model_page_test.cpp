@@ -3,6 +3,9 @@
 // swash, protocol option and PPM input sub-pages.
 #include <stdint.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "gui/gui.h"
 #include "host/headless.h"
 #include "mixer/inputs.h"
+#include "pages/dialogs.h"
 #include "pages/model_page.h"
 #include "pages/page_table.h"
 #include "pages/pages.h"
@@ -40,6 +44,11 @@ protected:
     void focus(const std::string &text) {
         for (int i = 0; i < 40 && FocusedText() != text; i++) key("Down");
         ASSERT_EQ(FocusedText(), text);
+    }
+    // A file of the bundled card copied onto the test's card.
+    void bundled_file(const std::string &relative) {
+        std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/filesystem/k7zr/" + relative, std::ios::binary);
+        write(relative, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
     void keys(const char *name, int n) {
         for (int i = 0; i < n; i++) key(name);
@@ -186,5 +195,127 @@ TEST_F(ModelPage, NewModelFromATemplateRenamedOnAnotherProtocolBoundSavedAndLoad
     EXPECT_EQ(ScreenTexts().at(4), "cub");
     EXPECT_EQ(Model.protocol, PROTOCOL_FLYSKY);
     EXPECT_EQ(mixers_to(INP_AILERON, 0), 2);
+}
+
+// Models are listed up to the first number without a file; the current one as it is now.
+TEST_F(ModelPage, TheModelListsShowTheModelsUpToTheFirstMissingFile) {
+    write("models/model1.ini", "name=Alpha\n");
+    write("models/model2.ini", "name=Beta\nicon=glider.bmp\n");
+    write("models/model4.ini", "name=Delta\n");
+    bundled_file("modelico/glider.bmp");
+    boot();
+    open();
+    key("Return");
+    EXPECT_EQ(ScreenTexts(), (Texts{"Press ENT to load", "1: Alpha", "2: Beta"}));
+    EXPECT_EQ(FocusedText(), "1: Alpha") << "the current model first";
+    key("Escape");
+    EXPECT_EQ(PAGE_GetModal(), 0);
+    EXPECT_EQ(PAGE_GetID(), PAGEID_MODEL);
+
+    focus("Heli");  // a file without a type
+    key("Right");   // changed, not saved
+    keys("Up", 3);
+    key("Right");
+    key("Return");  // Copy To...
+    EXPECT_EQ(ScreenTexts(), (Texts{"Press ENT to copy to", "1: Al.. (unsaved)", "2: Beta"}))
+        << "beside the icon, the name gives way to the mark";
+    key("Down");
+    EXPECT_TRUE(ShowsScreen("model_copy_list"));
+}
+
+// Load on the current model keeps it as it is, unsaved change and all; Copy To writes the current
+// model under the other number, which becomes current.
+TEST_F(ModelPage, LoadingTheCurrentModelDoesNothingAndCopyingMakesTheCopyCurrent) {
+    for (int n = 1; n <= 5; n++) write("models/model" + std::to_string(n) + ".ini", "name=M" + std::to_string(n) + "\n");
+    write("tx.ini", "current_model=3\nsplash_delay=0\n");
+    boot();
+    open();
+    focus("Heli");
+    key("Right");  // Plane, not saved
+    keys("Up", 3);
+    key("Return");  // Load...
+    EXPECT_EQ(FocusedText(), "3: M3 (unsaved)");
+    key("Return");
+    EXPECT_EQ(Model.type, MODELTYPE_PLANE) << "not read again";
+    EXPECT_EQ(CONFIG_GetCurrentModel(), 3);
+    EXPECT_EQ(card.read("models/model3.ini"), "name=M3\n");
+
+    key("Right");
+    key("Return");  // Copy To...
+    EXPECT_EQ(FocusedText(), "1: M1") << "the copy list starts at the first model";
+    keys("Down", 4);
+    key("Return");
+    EXPECT_EQ(CONFIG_GetCurrentModel(), 5);
+    EXPECT_STREQ(Model.name, "M3");
+    EXPECT_EQ(Model.type, MODELTYPE_PLANE);
+    EXPECT_FALSE(CONFIG_IsModelChanged()) << "read back from its file";
+    const std::string copy = card.read("models/model5.ini");
+    EXPECT_EQ(copy.substr(0, copy.find('\n')), "name=M3");
+    EXPECT_NE(copy.find("type=plane\n"), std::string::npos);
+    EXPECT_EQ(card.read("models/model3.ini"), "name=M3\n") << "the model copied stays as its file was";
+}
+
+// A copy that cannot be written leaves the pilot on the model as it was, and says so.
+TEST_F(ModelPage, ACopyThatCannotBeWrittenKeepsTheCurrentModel) {
+    for (int n = 1; n <= 2; n++) write("models/model" + std::to_string(n) + ".ini", "name=M" + std::to_string(n) + "\n");
+    boot();
+    open();
+    focus("Heli");
+    key("Right");
+    keys("Up", 3);
+    key("Right");
+    key("Return");  // Copy To...
+    key("Down");
+    SIM_FailCardWrite(FS_FAULT_WRITE);
+    key("Return");
+    wait(200);
+    EXPECT_EQ(CONFIG_GetCurrentModel(), 1);
+    EXPECT_EQ(Model.type, MODELTYPE_PLANE) << "the change is still there";
+    EXPECT_EQ(card.read("models/model2.ini"), "name=M2\n");
+    EXPECT_TRUE(sim->reports().has({"Cannot save", "model2.ini"})) << sim->reports();
+}
+
+// A damaged file and one of another firmware: loaded from the list as far as they read, the pilot
+// is told, and the file is kept as .bad when the model is saved over it; nothing else on the card
+// changes (tx.ini only in which model is current).
+TEST_F(ModelPage, LoadingADamagedOrForeignModelKeepsItAndTouchesNothingElse) {
+    struct Case {
+        const char *what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"damaged", std::string("name=Wreck\n[radio]\nprotocol=DEVO\n\x01\xff\xfe garbage\n[mixer]\nsrc=AIL\ndest=Ch9", 66)},
+        {"foreign", "[model]\nname=Other\nchannels=8\n[servo1]\ntravel=120\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        card.copy_bundled_card();
+        write("tx.ini", "current_model=1\nsplash_delay=0\n");
+        write("models/model2.ini", c.content);
+        const std::vector<std::string> others = {"models/model1.ini", "models/model3.ini", "models/model6.ini",
+                                                 "models/default.ini", "template/plane.ini", "layout/default.ini",
+                                                 "hardware.ini"};
+        std::vector<std::string> before;
+        for (const std::string &f : others) before.push_back(card.read(f));
+        boot();
+        open();
+        key("Return");
+        key("Down");
+        key("Return");
+        wait(200);
+        EXPECT_EQ(CONFIG_GetCurrentModel(), 2);
+        EXPECT_TRUE(sim->reports().has({"models/model2.ini", "did not read cleanly"})) << sim->reports();
+        EXPECT_EQ(ScreenTexts().back(), "Ok") << "the warning box";
+        // It, and the binding box of the model's protocol.
+        for (int i = 0; i < 3 && PAGE_DialogVisible(); i++) key("Return");
+        focus("Heli");
+        key("Right");  // a change, so that the model is saved over its file
+        ASSERT_TRUE(sim->switch_off());
+        EXPECT_EQ(card.read("models/model2.ini.bad"), c.content);
+        EXPECT_TRUE(card.exists("models/model2.ini"));
+        for (size_t i = 0; i < others.size(); i++) EXPECT_EQ(card.read(others[i]), before[i]) << others[i];
+        EXPECT_EQ(card.read("tx.ini").find("current_model=2\n") != std::string::npos, true);
+        std::remove(card.file("models/model2.ini.bad").c_str());
+    }
 }
 }  // namespace
