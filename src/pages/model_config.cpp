@@ -123,6 +123,7 @@ void option_row(int absrow, PageListRow *row, void *) {
 }
 
 // ---- PPM input -----------------------------------------------------------------------------------
+// The numbers are written only by a step: a value a file left out of range is shown as it is.
 
 enum PpmRow { PPM_CENTER, PPM_DELTA, PPM_THIRD, PPM_MAP_FIRST, PPM_ROWS = PPM_MAP_FIRST + MAX_PPM_IN_CHANNELS };
 constexpr int PPM_EXTEND_ROWS = PPM_MAP_FIRST;
@@ -132,14 +133,14 @@ const char *pulse_value(GuiObject *, int8_t dir, void *data) {
     uint16_t &field = center ? Model.ppmin_centerpw : Model.ppmin_deltapw;
     uint8_t changed = 0;
     const int32_t v = GUI_TextSelectHelper(field, center ? 1000 : 100, center ? 1800 : 700, dir, 10, 50, &changed);
-    if (changed) field = static_cast<uint16_t>(v);
+    if (dir && changed) field = static_cast<uint16_t>(v);
     return print_number(field);
 }
 
 const char *num_channels_value(GuiObject *, int8_t dir, void *) {
     uint8_t changed = 0;
     const int32_t v = GUI_TextSelectHelper(Model.ppmin_num_channels, 1, MAX_PPM_IN_CHANNELS, dir, 1, 1, &changed);
-    if (changed) Model.ppmin_num_channels = static_cast<uint8_t>(v) & 0x3f;
+    if (dir && changed) Model.ppmin_num_channels = static_cast<uint8_t>(v) & 0x3f;
     return print_number(Model.ppmin_num_channels);
 }
 

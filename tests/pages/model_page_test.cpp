@@ -26,6 +26,9 @@
 namespace {
 using namespace orvane_test;
 
+// A button held this long gives one fast step of a value (the first repeat), and no small step.
+constexpr uint32_t FAST_STEP_MS = 750;
+
 class ModelPage : public PageTest {
 protected:
     // The bundled card's models, templates, icons and layouts, without its welcome page.
@@ -33,8 +36,9 @@ protected:
         card.copy_bundled_card();
         write("tx.ini", "current_model=1\nsplash_delay=0\n");
     }
-    // From the main page through the menus.
+    // From the main page through the menus (after the boxes a start may show).
     void open() {
+        for (int i = 0; i < 3 && PAGE_DialogVisible(); i++) key("Return");
         key("Return");  // the main menu
         key("Return");  // the model menu
         key("Return");  // Model setup
@@ -317,5 +321,157 @@ TEST_F(ModelPage, LoadingADamagedOrForeignModelKeepsItAndTouchesNothingElse) {
         EXPECT_EQ(card.read("tx.ini").find("current_model=2\n") != std::string::npos, true);
         std::remove(card.file("models/model2.ini.bad").c_str());
     }
+}
+
+// The protocol's options: list options step through their values, numeric ones by their small
+// step, held by their fast step, and stop at their limits.
+TEST_F(ModelPage, ProtocolOptionsOfListAndNumericKinds) {
+    struct Case {
+        const char *protocol, *option;  // the model file's protocol and its option line
+        int row;
+        const char *key;
+        uint32_t hold_ms;
+        int16_t value;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"FrskyX", "AD2GAIN=50", 1, "Right", 100, 51, "51"},
+        {"FrskyX", "AD2GAIN=50", 1, "Right", FAST_STEP_MS, 60, "60"},  // step word 655361: 1, fast 10
+        {"FrskyX", "Failsafe=RX", 0, "Right", 100, 2, "RX"},  // the last value
+        {"FrskyX", "Failsafe=RX", 0, "Left", 100, 1, "NoPulse"},
+        {"AFHDS-2A", "Servo Hz=400", 1, "Right", 100, 400, "400"},  // the maximum
+        {"AFHDS-2A", "Servo Hz=400", 1, "Left", FAST_STEP_MS, 395, "395"},
+        {"Hubsan4", "Format=H107", 0, "Right", 100, 1, "H301"},
+    };
+    bundled_file("hardware.ini");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.protocol) + " " + c.option + " " + c.key);
+        write("models/model1.ini", std::string("name=P\n[radio]\nprotocol=") + c.protocol + "\n[protocol_opts]\n" +
+                                       c.option + "\n");
+        boot();
+        open();
+        focus(c.protocol);
+        key("Return");
+        ASSERT_EQ(ScreenTexts().at(0), c.protocol) << "the protocol's name as the title";
+        keys("Down", c.row);
+        key(c.key, c.hold_ms);
+        EXPECT_EQ(Model.proto_opts[c.row], c.value);
+        EXPECT_EQ(FocusedText(), c.shown);
+        key("Escape");
+        EXPECT_EQ(FocusedText(), c.protocol) << "back on the model page's protocol row";
+    }
+    EXPECT_EQ(PAGE_GetModal(), 0);
+    key("Return");
+    EXPECT_TRUE(ShowsScreen("model_protocol_options"));
+}
+
+TEST_F(ModelPage, SwashOfAHelicopter) {
+    write("models/model1.ini", "name=H\n[swash]\ntype=120\nele_mix=98\nail_mix=57\n");
+    boot();
+    open();
+    focus("Heli");
+    key("Return");
+    EXPECT_TRUE(ShowsScreen("model_swash"));
+    EXPECT_EQ(ScreenTexts(), (Texts{"Helicopter", "SwashType", "120", "ELE Inv", "Normal", "AIL Inv", "Normal",
+                                    "COL Inv", "Normal", "ELE Mix", "98"}));
+    key("Right");
+    EXPECT_EQ(Model.swash_type, SWASH_TYPE_120X);
+    key("Down");
+    key("Right");
+    EXPECT_EQ(Model.swash_invert, SWASH_INV_ELEVATOR);
+    EXPECT_EQ(FocusedText(), "Inverted");
+    key("Return");
+    EXPECT_EQ(Model.swash_invert, 0) << "Enter toggles";
+    key("Down");
+    key("Return");
+    EXPECT_EQ(Model.swash_invert, SWASH_INV_AILERON);
+    keys("Down", 2);
+    key("Right", FAST_STEP_MS);  // one fast step
+    EXPECT_EQ(Model.swashmix[1], 100) << "elevator: 98 + 5, stopped at the maximum";
+    key("Down");
+    key("Right", FAST_STEP_MS);
+    EXPECT_EQ(Model.swashmix[0], 62) << "aileron: 57 + 5, not rounded, since the small step is 1";
+    key("Escape");
+    EXPECT_EQ(FocusedText(), "Heli");
+
+    // Another kind of model has no swash: its row does not open the page, which has a title only.
+    key("Right");
+    key("Return");
+    EXPECT_EQ(PAGE_GetModal(), 0);
+    EXPECT_EQ(FocusedText(), "Plane");
+    MODELPAGE_Config();
+    wait(100);
+    EXPECT_EQ(ScreenTexts(), (Texts{"Airplane"}));
+    key("Escape");
+    EXPECT_EQ(FocusedText(), "Plane");
+}
+
+// PPM input: the modes fill the map as they are chosen; the settings page follows the mode.
+TEST_F(ModelPage, PpmInputModesAndSettings) {
+    bundled_file("hardware.ini");
+    write("models/model1.ini", "name=T\n[radio]\nprotocol=FrskyX\nnum_channels=6\n");
+    boot();
+    open();
+    focus("None");
+    const auto map = [] { return std::vector<int>(Model.ppm_map, Model.ppm_map + MAX_PPM_IN_CHANNELS); };
+    key("Right");
+    EXPECT_EQ(Model.ppmin_mode, PPM_IN_CHANNEL);
+    EXPECT_EQ(map(), (std::vector<int>{0, 1, 2, 3, 4, 5, -1, -1})) << "one input per channel";
+    key("Right");
+    EXPECT_EQ(map(), (std::vector<int>{1, 2, 3, 4, -1, -1, -1, -1})) << "the four sticks";
+    key("Right");
+    EXPECT_EQ(Model.ppmin_mode, PPM_IN_EXTEND);
+    key("Return");
+    EXPECT_EQ(ScreenTexts(), (Texts{"PPMIn Cfg (Extend)", "Center PW", "1500", "Delta PW", "400", "Num Channels", "0"}));
+    keys("Down", 2);
+    key("Right");
+    EXPECT_EQ(Model.ppmin_num_channels, 1);
+    EXPECT_EQ(Model.ppmin_mode, PPM_IN_EXTEND) << "the mode bits are kept";
+    key("Escape");
+    keys("Left", 3);
+    EXPECT_EQ(Model.ppmin_mode, PPM_IN_NONE);
+    key("Return");
+    EXPECT_EQ(PAGE_GetModal(), 0) << "no settings without a PPM input";
+
+    // Twelve channels: the eight inputs are mapped.
+    focus("6");  // the channels
+    keys("Right", 6);
+    EXPECT_EQ(Model.num_channels, 12);
+    focus("None");
+    key("Right");
+    EXPECT_EQ(map(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(ModelPage, TrainerSettingsOfTheChannelMode) {
+    bundled_file("hardware.ini");
+    write("models/model1.ini",
+          "name=T\n[radio]\nprotocol=FrskyX\nnum_channels=6\n[ppm-in]\nmode=channel\nnum_channels=8\n"
+          "map1=Ch10\nmap2=Ch2\n");
+    boot();
+    open();
+    focus("Channel");
+    key("Return");
+    EXPECT_TRUE(ShowsScreen("model_trainer"));
+    EXPECT_EQ(ScreenTexts(), (Texts{"Trainer Cfg (Channel)", "Center PW", "1500", "Delta PW", "400", "Trainer Sw",
+                                    "None", "PPM1", "None", "PPM2", "Ch2"}));
+    EXPECT_EQ(Model.ppm_map[0], -1) << "channel 10 is beyond the model's six: nothing, once shown";
+    key("Right", FAST_STEP_MS);
+    EXPECT_EQ(Model.ppmin_centerpw, 1550);
+    key("Down");
+    key("Left");
+    EXPECT_EQ(Model.ppmin_deltapw, 390);
+    key("Down");
+    key("Right");
+    EXPECT_EQ(Model.train_sw, INP_AILERON);
+    key("Return");
+    EXPECT_EQ(Model.train_sw, INP_AILERON | SRC_INVERT);
+    EXPECT_EQ(FocusedText(), "!AIL");
+    key("Down");
+    key("Right");
+    EXPECT_EQ(Model.ppm_map[0], 0);
+    EXPECT_EQ(FocusedText(), "Ch1");
+    key("Down");
+    keys("Right", 6);
+    EXPECT_EQ(Model.ppm_map[1], 5) << "up to the last channel the protocol sends";
 }
 }  // namespace
