@@ -474,4 +474,147 @@ TEST_F(ModelPage, TrainerSettingsOfTheChannelMode) {
     keys("Right", 6);
     EXPECT_EQ(Model.ppm_map[1], 5) << "up to the last channel the protocol sends";
 }
+
+// Standard mode only for a helicopter, and only one of the standard shape: otherwise the model
+// needs a reset first (Ok) or stays as it was (Cancel).
+TEST_F(ModelPage, StandardMixerModeForAHelicopterOfTheStandardShape) {
+    bundled_file("template/heli_std.ini");
+    std::string standard = card.read("template/heli_std.ini");
+    standard.replace(standard.find("mixermode=Standard"), 18, "mixermode=Advanced");
+
+    write("models/model1.ini", "name=P\ntype=plane\n");
+    boot();
+    open();
+    focus("Advanced");
+    key("Right");
+    EXPECT_EQ(Model.mixer_mode, MIXER_ADVANCED) << "not for a plane";
+
+    write("models/model1.ini", "name=H\n[mixer]\nsrc=AIL\ndest=Ch1\n");
+    boot();
+    open();
+    focus("Advanced");
+    key("Right");
+    EXPECT_EQ(ScreenTexts().back(), "Cancel") << "the model needs a reset";
+    key("Escape");
+    EXPECT_EQ(Model.mixer_mode, MIXER_ADVANCED);
+    EXPECT_EQ(FocusedText(), "Advanced");
+    key("Right");
+    key("Up");  // Ok
+    key("Return");
+    EXPECT_EQ(Model.mixer_mode, MIXER_STANDARD) << "the standard template, applied";
+    EXPECT_EQ(FocusedText(), "Standard");
+
+    write("models/model1.ini", standard);
+    boot();
+    open();
+    focus("Advanced");
+    key("Right");
+    EXPECT_FALSE(PAGE_DialogVisible());
+    EXPECT_EQ(Model.mixer_mode, MIXER_STANDARD);
+    EXPECT_EQ(FocusedText(), "Standard");
+    focus("Heli");
+    key("Right");
+    EXPECT_EQ(Model.mixer_mode, MIXER_ADVANCED) << "a plane's mixer is the advanced one";
+    key("Escape");
+    EXPECT_EQ(FocusedText(), "Model setup");
+    key("Down");
+    EXPECT_EQ(FocusedText(), "Mixer") << "the model menu of the advanced mode";
+}
+
+// Without an amplifier the power shows "Default" (150mW); the power chosen comes back with a
+// protocol whose module has one.
+TEST_F(ModelPage, PowerWithAndWithoutAnAmplifier) {
+    write("hardware.ini", "[modules]\nenable-cyrf6936=B12\nhas_pa-cyrf6936=1\nenable-cc2500=A14\n");
+    write("models/model1.ini", "name=P\n[radio]\nprotocol=DEVO\ntx_power=10mW\n");
+    boot();
+    open();
+    focus("10mW");
+    key("Right");
+    EXPECT_EQ(Model.tx_power, TXPOWER_30mW);
+    focus("DEVO");
+    keys("Right", PROTOCOL_FRSKYX - PROTOCOL_DEVO);
+    ASSERT_EQ(FocusedText(), "FrskyX");
+    EXPECT_EQ(Model.tx_power, TXPOWER_150mW);
+    EXPECT_EQ(ScreenTexts().at(ScreenTexts().size() - 5), "Default");
+    key("Left");
+    EXPECT_EQ(FocusedText(), "Frsky-V8");
+    key("Up");
+    key("Up");
+    EXPECT_EQ(FocusedText(), "Default");
+    key("Right");
+    EXPECT_EQ(Model.tx_power, TXPOWER_150mW) << "nothing to choose";
+    focus("Frsky-V8");
+    keys("Left", PROTOCOL_FRSKYV8 - PROTOCOL_J6PRO);
+    ASSERT_EQ(FocusedText(), "J6Pro");
+    EXPECT_EQ(Model.tx_power, TXPOWER_30mW) << "the power chosen before";
+    keys("Right", PROTOCOL_FLYSKY - PROTOCOL_J6PRO);
+    EXPECT_EQ(FocusedText(), "*Flysky") << "a protocol whose module is not fitted";
+}
+
+// The icon list: "Default" and the folder's bitmaps, each shown as it is chosen.
+TEST_F(ModelPage, ChoosingTheModelIcon) {
+    bundled();
+    boot();
+    open();
+    focus("Default");
+    key("Return");
+    EXPECT_TRUE(ShowsScreen("model_icon_list"));
+    EXPECT_EQ(ScreenTexts(), (Texts{"Press ENT to load", "Default"}));
+    key("Right");
+    EXPECT_EQ(FocusedText(), "boat");
+    key("Return");
+    EXPECT_STREQ(Model.icon, "modelico/boat.bmp");
+    EXPECT_EQ(FocusedText(), "boat");
+    key("Return");
+    EXPECT_EQ(FocusedText(), "boat") << "the list starts at the model's icon";
+    key("Right");
+    key("Escape");
+    EXPECT_STREQ(Model.icon, "modelico/boat.bmp") << "Exit chooses nothing";
+    key("Return");
+    key("Left");
+    key("Return");
+    EXPECT_STREQ(Model.icon, "");
+    EXPECT_EQ(FocusedText(), "Default");
+}
+
+// The fixed id through the digit keyboard: it starts from the protocol's own id when the model
+// has none; Exit keeps the id as it was.
+TEST_F(ModelPage, FixedIdThroughTheKeyboard) {
+    bundled_file("hardware.ini");
+    write("models/model1.ini", "name=P\n[radio]\nprotocol=DEVO\n");
+    boot();
+    open();
+    focus("Re-Init");
+    key("Down");
+    ASSERT_EQ(FocusedText(), "None");
+    const uint32_t own = PROTOCOL_CurrentID();
+    ASSERT_NE(own, 0u);
+    key("Return");
+    ASSERT_TRUE(GUI_IsModal() && GUI_IsModal()->type == TypeKeyboard);
+    EXPECT_TRUE(ShowsScreen("model_fixed_id_keyboard"));
+    key("Escape");
+    EXPECT_EQ(Model.fixed_id, 0u);
+    EXPECT_EQ(FocusedText(), "None");
+    key("Return");
+    keys("Down", 3);
+    key("Right");
+    key("Return");  // DONE at once: the protocol's own id
+    EXPECT_EQ(Model.fixed_id, own);
+    EXPECT_EQ(FocusedText(), std::to_string(own));
+
+    key("Return");
+    key("Down");
+    key("Down");
+    key("Left");          // DEL, after 7
+    key("Return", 700);   // held: clears
+    key("Up");
+    key("Up");            // 3
+    key("Return");
+    key("Left");          // 2
+    key("Return");
+    keys("Down", 3);      // DONE
+    key("Return");
+    EXPECT_EQ(Model.fixed_id, 32u);
+    EXPECT_EQ(FocusedText(), "32");
+}
 }  // namespace
