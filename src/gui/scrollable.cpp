@@ -92,10 +92,13 @@ int create_scrollable_objs(GuiScrollable *s, int row, int shift) {
     // The row callback's widgets connect to the row list being built.
     objHEAD = nullptr;
     const int top = s->header.box.y, bottom = top + s->header.box.height;
-    int y = top, n = 0, selectable = 0, carried = 0;
-    while (y < bottom && row < s->item_count && n < s->max_visible_rows) {
+    // Rows of several units count by their units, as the fitting of the top row does: a row after
+    // the view's units are used up is not built (it would lie all but a few pixels below the box).
+    int y = top, n = 0, units = 0, selectable = 0, carried = 0;
+    while (y < bottom && row < s->item_count && units < s->max_visible_rows) {
         int k = s->row_cb ? s->row_cb(row, n, y, s->data) : 0;
         if (k < 0) k = 0;
+        units += row_size(s, row);
         y += row_size(s, row) * s->row_height;
         if (y > bottom + s->row_height - ROW_OVERHANG_MARGIN) break;  // drawn, but not counted as shown
         if (n < counted_rows) carried += k;

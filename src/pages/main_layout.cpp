@@ -336,7 +336,8 @@ int add_row(int relrow, int y) {
 const char *load_text(GuiObject *, const void *) { return _tr("Load"); }
 
 void load_layout(GuiObject *, const void *) {
-    remember_position();
+    // Back on this row, the last, however many rows the layout loaded makes.
+    current_selected = 0xffff;
     MODELPage_ShowLoadSave(LOADSAVE_LAYOUT, PAGE_MainLayoutInit);
 }
 

@@ -124,6 +124,7 @@ TEST_F(ModelPage, NewModelFromATemplateRenamedOnAnotherProtocolBoundSavedAndLoad
     key("Return");
     EXPECT_EQ(ScreenTexts().at(4), "Model3") << "the default model under this number";
     EXPECT_EQ(FocusedText(), "Load...") << "the action starts again at Load";
+    EXPECT_EQ(card.read("models/model3.ini").substr(0, 12), "name=Model3\n") << "saved at once";
     key("Right");
     key("Right");  // Template..
     key("Return");
