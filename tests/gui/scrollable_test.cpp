@@ -25,6 +25,7 @@ struct List {
     bool pressable = true;  // the labels take the focus
     bool selectors = false; // a selector after each label
     bool mixed = false;     // every fourth row (1, 5, 9, ...) is two units high
+    const int *sizes = nullptr;  // else the units of each row
     GuiLabel labels[MAX_ROWS];
     GuiTextSelect selectors_[MAX_ROWS];
     int row_of_slot[MAX_ROWS];
@@ -50,7 +51,7 @@ int row_cb(int absrow, int relrow, int y, void *) {
 GuiObject *getobj_cb(int relrow, int col, void *) {
     return col == 0 ? &list.labels[relrow].header : &list.selectors_[relrow].header;
 }
-int size_cb(int absrow, void *) { return list.mixed && absrow % 4 == 1 ? 2 : 1; }
+int size_cb(int absrow, void *) { return list.sizes ? list.sizes[absrow] : list.mixed && absrow % 4 == 1 ? 2 : 1; }
 
 class Scrollables : public GuiTest {
 protected:
@@ -61,7 +62,7 @@ protected:
     GuiObject *create(int rows, uint16_t y, uint16_t h, uint8_t row_height = 8) {
         list.rows = rows;
         return GUI_CreateScrollable(&list.scrollable, 0, y, 128, h, row_height, static_cast<uint8_t>(rows), row_cb,
-                                    getobj_cb, list.mixed ? size_cb : nullptr, nullptr);
+                                    getobj_cb, list.mixed || list.sizes ? size_cb : nullptr, nullptr);
     }
     // The absolute row of the focused object (-1 when the focus is not on a row's object).
     int focused_row() const {
@@ -106,6 +107,20 @@ TEST_F(Scrollables, ThirtyRowsOfMixedHeightsOneRowAtATime) {
         EXPECT_EQ(top(), up_top[r]) << "up to row " << r;
         EXPECT_LT(r, top() + shown());
     }
+}
+
+// Rows count by their units: once the view's units are used, the next row is not built, though
+// its top would still fall inside the box (it would show only its first few pixels, focused).
+TEST_F(Scrollables, NoRowIsBuiltOnceTheUnitsAreUsed) {
+    static const int sizes[] = {2, 2, 1, 1, 1, 1};
+    list.sizes = sizes;
+    create(6, 10, 54, 10);  // 5 units
+    EXPECT_EQ(shown(), 3);
+    EXPECT_FALSE(list.labels[3].header.flags & OBJ_USED);
+    GUI_SetSelected(GUI_ShowScrollableRowOffset(&list.scrollable, 0));
+    for (int r = 1; r <= 3; r++) key("Down");
+    ASSERT_EQ(focused_row(), 3);
+    EXPECT_LE(objSELECTED->box.y + 10, 64) << "the focused row lies in the box";
 }
 
 TEST_F(Scrollables, APositionSavedOnExitIsRestored) {
