@@ -114,15 +114,18 @@ struct PositionObjs {
     GuiLabel elem[NUM_ELEMS];
 };
 struct LayoutState {
-    uint8_t newelem;        // the kind the add row adds
-    uint8_t position_mode;  // the objects are PositionObjs
-    uint16_t x, y, w, h;    // position mode: the focused element
+    uint8_t newelem;      // the kind the add row adds
+    uint16_t x, y, w, h;  // position mode: the focused element
     int8_t moving;          // position mode: the element being moved, -1 none
     uint32_t deleting;      // list mode: element rows whose selector shows "Delete"
 };
 
 // The list position kept across visits.
 uint16_t current_selected;
+// What the page area holds: the list, the positions, or a screen opened over the page (the toggle
+// icons, the layout files), which has its own storage there.
+enum Shown : uint8_t { SHOWN_LIST, SHOWN_POSITIONS, SHOWN_OTHER };
+uint8_t shown;
 
 ListObjs &list_objs() { return PAGE_Objects<ListObjs>(); }
 PositionObjs &position_objs() { return PAGE_Objects<PositionObjs>(); }
@@ -149,7 +152,10 @@ const char *elem_label(GuiObject *, const void *data) {
 
 void open_toggle_icons(GuiObject *obj, const void *data) {
     remember_position();
-    TGLICO_Select(obj, from_data(data));
+    const int element = from_data(data);
+    if (!Model.layout[element].src) return;  // no switch: nothing opens
+    shown = SHOWN_OTHER;
+    TGLICO_Select(obj, element);
 }
 
 constexpr uint8_t BOX_SELECT_LAST = BOX_SRC_CHANNEL_FIRST + NUM_CHANNELS - 1;  // 88: channel 26
@@ -338,6 +344,7 @@ const char *load_text(GuiObject *, const void *) { return _tr("Load"); }
 void load_layout(GuiObject *, const void *) {
     // Back on this row, the last, however many rows the layout loaded makes.
     current_selected = 0xffff;
+    shown = SHOWN_OTHER;
     MODELPage_ShowLoadSave(LOADSAVE_LAYOUT, PAGE_MainLayoutInit);
 }
 
@@ -392,7 +399,7 @@ void show_list(uint16_t position) {
     ListObjs &o = list_objs();
     memset(&o, 0, sizeof o);
     LayoutState &s = state();
-    s.position_mode = 0;
+    shown = SHOWN_LIST;
     s.moving = -1;
     const int rows = element_count() + NUM_QUICKPAGES + 2;
     GUI_CreateScrollable(&o.list, 0, Display.metrics.header_height, LCD_WIDTH,
@@ -472,7 +479,7 @@ void show_positions(int focus) {
     PositionObjs &o = position_objs();
     memset(&o, 0, sizeof o);
     LayoutState &s = state();
-    s.position_mode = 1;
+    shown = SHOWN_POSITIONS;
     s.moving = -1;
     s.x = s.y = s.w = s.h = 0;
     LabelDesc micro = Display.label[LABEL_MICRO];
@@ -590,6 +597,6 @@ void PAGE_MainLayoutInit(int8_t arg) {
 void PAGE_MainLayoutEvent(void) {}
 
 void PAGE_MainLayoutExit(void) {
-    if (!state().position_mode) remember_position();
+    if (shown == SHOWN_LIST) remember_position();
     GUI_SelectionNotify(nullptr);
 }

@@ -64,6 +64,8 @@ static_assert(MODEL_NAME_SIZE > NAME_MAX && MODEL_NAME_SIZE > 10, "the keyboard'
 // The row the page returns to, and whether the keyboard was confirmed.
 uint16_t current_selected;
 int32_t callback_result;
+// Whether the page area holds the list (not a screen opened over the page, with its own storage).
+bool list_shown;
 
 ModelObjs &objs() { return PAGE_Objects<ModelObjs>(); }
 ModelState &state() { return PAGE_Mem<ModelState>(); }
@@ -105,7 +107,11 @@ void refresh_row(int row) {
 }
 
 // Before a screen over the page opens: the row to come back to.
-void remember_row() { current_selected = GUI_ScrollableGetObjRowOffset(&objs().list, objSELECTED); }
+void remember_row() {
+    if (!list_shown) return;
+    current_selected = GUI_ScrollableGetObjRowOffset(&objs().list, objSELECTED);
+    list_shown = false;
+}
 
 uint8_t step(uint8_t value, int max, int8_t dir, uint8_t *changed) {
     return static_cast<uint8_t>(GUI_TextSelectHelper(value, 0, max, dir, 1, 1, changed));
@@ -159,6 +165,7 @@ void keyboard_done(GuiObject *obj, int32_t *result) {
 
 void open_keyboard(uint32_t layout, int32_t max) {
     remember_row();
+    list_shown = true;  // the keyboard is laid over the list, which stays
     callback_result = 0;
     GUI_CreateKeyboard(&objs().keyboard, layout, state().text, max, keyboard_done, &callback_result);
 }
@@ -394,12 +401,13 @@ void PAGE_ModelInit(int8_t arg) {
     s.last_power = Model.tx_power;
     PAGE_CreateList(&o.list, ROW_COUNT, model_row, model_object, nullptr);
     GUI_SetSelected(GUI_ShowScrollableRowOffset(&o.list, arg == -1 ? current_selected : 0));
+    list_shown = true;
 }
 
 void PAGE_ModelEvent(void) {}
 
 void PAGE_ModelExit(void) {
-    current_selected = GUI_ScrollableGetObjRowOffset(&objs().list, objSELECTED);
+    remember_row();
     // A protocol chosen here (or a reset model) is stopped until started again: leaving the page
     // starts it, through the safety check, unless Bind did already.
     if (!(proto_state & PROTO_STATE_LOADED)) PROTOCOL_Init(0);

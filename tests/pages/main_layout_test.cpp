@@ -282,4 +282,18 @@ TEST_F(LayoutEditor, LoadsALayoutFileOrAModelsLayout) {
     EXPECT_EQ(PAGE_GetModal(), 0);
     EXPECT_EQ(Model.layout[0].type, ELEM_TXPOWER);
 }
+
+// A page change while a screen of the editor's own is shown (an alarm opening the telemetry
+// monitor, say) leaves the list's place kept as it was.
+TEST_F(LayoutEditor, LeavingFromTheToggleIconsKeepsTheListRow) {
+    open(THREE_BOXES);
+    focus("Toggle1");
+    key("Return");
+    ASSERT_EQ(ScreenTexts().at(1), "Revert");
+    ASSERT_EQ(PAGE_ChangeByID(PAGEID_MENU, -1), 1);
+    wait(100);
+    key("Return");
+    EXPECT_EQ(PAGE_GetID(), PAGEID_MAINCFG);
+    EXPECT_EQ(FocusedText(), "Toggle1");
+}
 }  // namespace

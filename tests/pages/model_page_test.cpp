@@ -548,6 +548,10 @@ TEST_F(ModelPage, PowerWithAndWithoutAnAmplifier) {
     keys("Left", PROTOCOL_FRSKYV8 - PROTOCOL_J6PRO);
     ASSERT_EQ(FocusedText(), "J6Pro");
     EXPECT_EQ(Model.tx_power, TXPOWER_30mW) << "the power chosen before";
+    EXPECT_FALSE(proto_state & PROTO_STATE_LOADED);
+    key("Escape");
+    EXPECT_TRUE(proto_state & PROTO_STATE_READY) << "leaving the page starts the protocol chosen";
+    key("Return");
     keys("Right", PROTOCOL_FLYSKY - PROTOCOL_J6PRO);
     EXPECT_EQ(FocusedText(), "*Flysky") << "a protocol whose module is not fitted";
 }
