@@ -331,53 +331,46 @@ const char *mixer_mode_value(GuiObject *obj, int8_t dir, void *) {
 
 // ---- The list ------------------------------------------------------------------------------------
 
+// Each row but the protocol's: a label and a value selector (with its Enter action), or a label
+// and a button.
+struct RowDef {
+    const char *label;
+    GuiSelectValueCallback value;
+    GuiSelectActionCallback press;
+    GuiStringCallback button_text;
+    GuiButtonCallback button_press;
+};
+constexpr RowDef row_defs[ROW_COUNT] = {
+    {"File", file_value, file_press, nullptr, nullptr},
+    {"Model name", nullptr, nullptr, name_text, name_press},
+    {"Icon", nullptr, nullptr, icon_text, icon_press},
+    {"Model type", type_value, type_press, nullptr, nullptr},
+    {"Tx power", power_value, nullptr, nullptr, nullptr},
+    {"PPM In", ppmin_value, ppmin_press, nullptr, nullptr},
+    {nullptr, protocol_value, protocol_press, bind_text, bind_press},
+    {"Fixed ID", nullptr, nullptr, fixed_id_text, fixed_id_press},
+    {"# Channels", channels_value, nullptr, nullptr, nullptr},
+    {"Mixer GUI", mixer_mode_value, nullptr, nullptr, nullptr},
+};
+
 int model_row(int absrow, int relrow, int y, void *) {
-    if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return 0;
+    if (relrow < 0 || relrow >= PAGE_LIST_ROWS || absrow < 0 || absrow >= ROW_COUNT) return 0;
     PageLabelRow *r = &objs().rows[relrow];
-    GuiObject *control = nullptr;
-    switch (absrow) {
-    case ROW_FILE:
-        control = PAGE_CreateLabelRow(r, y, VALUE_X, VALUE_W, _tr("File"), nullptr, file_value, file_press, nullptr);
-        break;
-    case ROW_NAME:
-        control = PAGE_CreateButtonRow(r, y, VALUE_X, VALUE_W, _tr("Model name"), nullptr, name_text, name_press,
-                                       nullptr);
-        break;
-    case ROW_ICON:
-        control = PAGE_CreateButtonRow(r, y, VALUE_X, VALUE_W, _tr("Icon"), nullptr, icon_text, icon_press, nullptr);
-        break;
-    case ROW_TYPE:
-        control = PAGE_CreateLabelRow(r, y, VALUE_X, VALUE_W, _tr("Model type"), nullptr, type_value, type_press,
-                                      nullptr);
-        break;
-    case ROW_POWER:
-        control = PAGE_CreateLabelRow(r, y, VALUE_X, VALUE_W, _tr("Tx power"), nullptr, power_value, nullptr, nullptr);
-        break;
-    case ROW_PPMIN:
-        control = PAGE_CreateLabelRow(r, y, VALUE_X, VALUE_W, _tr("PPM In"), nullptr, ppmin_value, ppmin_press, nullptr);
-        break;
-    case ROW_PROTOCOL: {
+    const RowDef &d = row_defs[absrow];
+    GuiObject *control;
+    if (absrow == ROW_PROTOCOL) {
+        // The protocol's selector and its button share the row, without a label.
         *r = PageLabelRow{};
         const uint16_t h = Display.metrics.line_height, top = static_cast<uint16_t>(y);
-        control = GUI_CreateTextSelectPlate(&r->value, 0, top, PROTOCOL_W, h, &Display.label[LABEL_TEXTSEL],
-                                            protocol_press, protocol_value, nullptr);
-        GUI_CreateButtonPlateText(&r->button, BIND_X, top, BIND_W, h, &Display.label[LABEL_BUTTON], bind_text,
-                                  bind_press, nullptr);
-        break;
-    }
-    case ROW_FIXED_ID:
-        control = PAGE_CreateButtonRow(r, y, VALUE_X, VALUE_W, _tr("Fixed ID"), nullptr, fixed_id_text,
-                                       fixed_id_press, nullptr);
-        break;
-    case ROW_CHANNELS:
-        control = PAGE_CreateLabelRow(r, y, VALUE_X, VALUE_W, _tr("# Channels"), nullptr, channels_value, nullptr,
-                                      nullptr);
-        break;
-    case ROW_MIXER_MODE:
-        control = PAGE_CreateLabelRow(r, y, VALUE_X, VALUE_W, _tr("Mixer GUI"), nullptr, mixer_mode_value, nullptr,
-                                      nullptr);
-        break;
-    default: return 0;
+        control = GUI_CreateTextSelectPlate(&r->value, 0, top, PROTOCOL_W, h, &Display.label[LABEL_TEXTSEL], d.press,
+                                            d.value, nullptr);
+        GUI_CreateButtonPlateText(&r->button, BIND_X, top, BIND_W, h, &Display.label[LABEL_BUTTON], d.button_text,
+                                  d.button_press, nullptr);
+    } else if (d.button_press) {
+        control = PAGE_CreateButtonRow(r, y, VALUE_X, VALUE_W, _tr(d.label), nullptr, d.button_text, d.button_press,
+                                       nullptr);
+    } else {
+        control = PAGE_CreateLabelRow(r, y, VALUE_X, VALUE_W, _tr(d.label), nullptr, d.value, d.press, nullptr);
     }
     if (control->type == TypeTextSelect) set_row_state(absrow, reinterpret_cast<GuiTextSelect *>(control));
     return absrow == ROW_PROTOCOL ? 2 : 1;
