@@ -9,24 +9,40 @@
 #include "mixer/inputs.h"
 
 namespace {
+PageListRow describe_row(const PageList *list, int absrow) {
+    PageListRow row{};
+    list->row_cb(absrow, &row, list->data);
+    return row;
+}
+
+// The label and control of the row, a line lower under a section title; the title comes after
+// them (building the row starts its storage clean).
+int create_row(PageLabelRow *r, const PageList *list, const PageListRow &row, int y) {
+    const int control_y = row.section ? y + Display.metrics.line_space : y;
+    const int right = list->value_x + list->value_w;
+    const int x = row.value_x ? row.value_x : list->value_x;
+    const char *label = row.label ? row.label : "";
+    if (row.button_cb) {
+        PAGE_CreateButtonRow(r, control_y, x, right - x, label, row.label_cb, row.button_cb_text, row.button_cb,
+                             row.data);
+    } else if (row.value_cb) {
+        PAGE_CreateLabelRow(r, control_y, x, right - x, label, row.label_cb, row.value_cb, row.press_cb, row.data,
+                            row.input_cb);
+        if (row.disabled) GUI_TextSelectEnable(&r->value, 0);
+    } else {
+        return 0;
+    }
+    if (row.section) PAGE_CreateSectionTitle(&r->section, y, row.section);
+    return 1;
+}
+
 int list_row(int absrow, int relrow, int y, void *data) {
     PageList *list = static_cast<PageList *>(data);
     if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return 0;
-    PageListRow row{};
-    list->row_cb(absrow, &row, list->data);
-    const char *label = row.label ? row.label : "";
-    PageLabelRow *r = &list->rows[relrow];
-    if (row.button_cb) {
-        PAGE_CreateButtonRow(r, y, list->value_x, list->value_w, label, row.label_cb, row.button_cb_text,
-                             row.button_cb, row.data);
-        return 1;
-    }
-    if (!row.value_cb) return 0;
-    PAGE_CreateLabelRow(r, y, list->value_x, list->value_w, label, row.label_cb, row.value_cb, row.press_cb, row.data,
-                        row.input_cb);
-    if (row.disabled) GUI_TextSelectEnable(&r->value, 0);
-    return 1;
+    return create_row(&list->rows[relrow], list, describe_row(list, absrow), y);
 }
+
+int list_row_size(int absrow, void *data) { return describe_row(static_cast<PageList *>(data), absrow).section ? 2 : 1; }
 
 GuiObject *list_object(int relrow, int, void *data) {
     PageList *list = static_cast<PageList *>(data);
@@ -142,6 +158,12 @@ GuiObject *PAGE_RowControl(PageLabelRow *row) {
     return (row->button.header.flags & OBJ_USED) ? &row->button.header : &row->value.header;
 }
 
+GuiObject *PAGE_CreateSectionTitle(GuiLabel *label, int y, const char *title) {
+    LabelDesc desc = labelDesc;
+    desc.style = LABEL_STYLE_UNDERLINE;
+    return GUI_CreateLabelBox(label, 0, clamp16(y), 0, Display.metrics.line_height, &desc, nullptr, nullptr, title);
+}
+
 // ---- Source selectors ----------------------------------------------------------------------------
 
 namespace {
@@ -176,11 +198,12 @@ void PAGE_SourceInvert(GuiObject *obj, void *source) {
 }
 
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data) {
+                           void *data, GuiRowSizeCallback size_cb, int row_height) {
     const int top = Display.metrics.header_height;
     const int count = item_count < 0 ? 0 : item_count > 255 ? 255 : item_count;
-    return GUI_CreateScrollable(list, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), Display.metrics.line_space,
-                                static_cast<uint8_t>(count), row_cb, getobj_cb, nullptr, data);
+    const int pitch = row_height > 0 ? (row_height > 255 ? 255 : row_height) : Display.metrics.line_space;
+    return GUI_CreateScrollable(list, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), static_cast<uint8_t>(pitch),
+                                static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb, data);
 }
 
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
@@ -189,7 +212,7 @@ GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int v
     list->data = data;
     list->value_x = static_cast<uint8_t>(value_x < 0 ? 0 : value_x > 255 ? 255 : value_x);
     list->value_w = static_cast<uint8_t>(value_w < 0 ? 0 : value_w > 255 ? 255 : value_w);
-    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list);
+    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list, list_row_size);
     GuiObject *focus = GUI_ShowScrollableRowOffset(&list->scrollable, position);
     GUI_SetSelected(focus);
     return focus;

@@ -1,6 +1,7 @@
 // What many pages repeat, written once: the start of a setup page (header and action callback),
-// Exit back to the menu, a row of label and value selector, a scrolling list of such rows, and
-// the placeholder of a page not built yet.
+// Exit back to the menu, a row of label and value selector (or button), a scrolling list of such
+// rows (grouped under section titles where the page has them), and the placeholder of a page not
+// built yet.
 //
 // A typical setup page (its records in the page object area, see pages/pages.h):
 //
@@ -64,6 +65,7 @@ struct PageLabelRow {
     GuiLabel label;
     GuiTextSelect value;  // the control: a value selector, or
     GuiButton button;     // a button
+    GuiLabel section;     // a section title above the row, when it has one
 };
 
 // The label at (0, y), as wide as its text, in the theme's default descriptor; the selector at
@@ -83,6 +85,9 @@ GuiObject *PAGE_CreateButtonRow(PageLabelRow *row, int y, int value_x, int value
                                 void *data);
 // The control of a row (its button when it has one, else its selector).
 GuiObject *PAGE_RowControl(PageLabelRow *row);
+// A section title at (0, y): underlined (the scratch descriptor with LABEL_STYLE_UNDERLINE), as
+// wide as its text, line_height high. title must stay valid while shown.
+GuiObject *PAGE_CreateSectionTitle(GuiLabel *label, int y, const char *title);
 
 // ---- Source selectors ----------------------------------------------------------------------------
 //
@@ -101,15 +106,18 @@ void PAGE_SourceInvert(GuiObject *obj, void *source);                           
 
 // ---- Scrolling lists -----------------------------------------------------------------------------
 
-// A scrollable from below the header to the bottom of the screen, full width, one row per
-// line_space, with item_count rows (at most 255).
+// A scrollable from below the header to the bottom of the screen, full width, with item_count
+// rows (at most 255), one row unit per row_height pixels (0: the theme's line_space), rows of
+// size_cb units (null: one each).
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data);
+                           void *data, GuiRowSizeCallback size_cb = nullptr, int row_height = 0);
 
 // Rows built at a time: more than any theme shows on the screen (rows past it stay empty).
 constexpr int PAGE_LIST_ROWS = 12;
 
 // What one row of the list shows; filled in by the page's row callback (all null at the call).
+// The callback only describes the row: the list also asks it how high a row is (a row with a
+// section title takes two lines), so it must do nothing else.
 struct PageListRow {
     const char *label;            // the label's text, or
     GuiStringCallback label_cb;   // its text produced at every draw (given data)
@@ -120,6 +128,9 @@ struct PageListRow {
     GuiButtonCallback button_cb;
     void *data;                        // for the callbacks
     bool disabled;                     // the selector shows its value but does not change it
+    const char *section;               // a section title drawn above the row, one line_space up
+    uint8_t value_x;                   // the control's left edge when not the list's (0); its
+                                       // right edge stays the list's
 };
 typedef void (*PageListRowCallback)(int absrow, PageListRow *row, void *data);
 
@@ -131,7 +142,7 @@ struct PageList {
     uint8_t value_x, value_w;
 };
 
-// A list (PAGE_CreateList) of item_count rows of label and value selector; the focus goes to
+// A list (PAGE_CreateList) of item_count rows of label and value selector or button; the focus goes to
 // position (as PAGE_ListPosition gave it; 0 is the first row). Returns the focused object.
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
                               void *data, uint16_t position);

@@ -155,7 +155,9 @@ TEST_F(Keyboard, KeyBoxes) {
         const std::string row = s[c.box.y + 1];
         const int x = c.box.x, w = c.box.width - 1;
         EXPECT_EQ(row.substr(x, w), std::string(w, '#'));
-        if (x > 0) EXPECT_EQ(row[x - 1], '.');
+        if (x > 0) {
+            EXPECT_EQ(row[x - 1], '.');
+        }
         EXPECT_EQ(row[x + w], '.');
         EXPECT_EQ(s[c.box.y + c.box.height - 2].substr(x + 1, w - 2), std::string(w - 2, '#')) << "the bottom row";
         EXPECT_EQ(s[c.box.y + c.box.height - 1].substr(x, w), std::string(w, '.')) << "one pixel lower";
