@@ -402,9 +402,7 @@ void show_list(uint16_t position) {
     shown = SHOWN_LIST;
     s.moving = -1;
     const int rows = element_count() + NUM_QUICKPAGES + 2;
-    GUI_CreateScrollable(&o.list, 0, Display.metrics.header_height, LCD_WIDTH,
-                         static_cast<uint16_t>(LCD_HEIGHT - Display.metrics.header_height), Display.metrics.line_space,
-                         static_cast<uint8_t>(rows), layout_row, layout_object, layout_row_size, nullptr);
+    PAGE_CreateList(&o.list, rows, layout_row, layout_object, nullptr, layout_row_size);
     GUI_SetSelected(GUI_ShowScrollableRowOffset(&o.list, position));
 }
 

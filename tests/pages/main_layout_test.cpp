@@ -69,7 +69,8 @@ TEST_F(LayoutEditor, ListsTheElementsByKindThenTheQuickPagesAddingAndLoading) {
     key("Down");
     EXPECT_EQ(FocusedText(), "None") << "the battery shows nothing to choose";
     keys("Down", 4);
-    EXPECT_EQ(ScreenTexts(), (Texts{"Layout: Long-Press ENT", "Menu 2", "None", "Menu 3", "None", "Menu 4", "None"}));
+    EXPECT_EQ(ScreenTexts(),
+              (Texts{"Layout: Long-Press ENT", "Menu 3", "None", "Menu 4", "None", "Small-box", "Add", "Load"}));
     key("Down");
     EXPECT_EQ(FocusedText(), "Small-box");
     key("Down");
