@@ -30,10 +30,7 @@ protected:
         write("models/model1.ini", "name=L\n" + model);
         boot();
         for (int i = 0; i < 3 && PAGE_DialogVisible(); i++) key("Return");  // a binding box
-        key("Return");
-        key("Return");  // the model menu
-        key("Up");      // its last row
-        key("Return");
+        open_from_menu("Model menu", "Main page config");
         ASSERT_EQ(PAGE_GetID(), PAGEID_MAINCFG);
     }
     void keys(const char *name, int n) {
@@ -128,9 +125,7 @@ TEST_F(LayoutEditor, AddMoveAndDeleteAsTheMainScreenShowsThem) {
     EXPECT_EQ(sc[29].substr(37, 48), std::string(48, '#')) << "the box's top edge where it was moved to";
     EXPECT_EQ(sc[30][86], '.') << "nothing of it where it was added";
 
-    key("Return");
-    key("Return");
-    key("Return");  // the menus reopen on their rows
+    open_from_menu("Model menu", "Main page config");
     focus("Ch1");
     keys("Left", 6);  // back through the timers to none, then Delete
     EXPECT_EQ(FocusedText(), "Delete");

@@ -39,9 +39,7 @@ protected:
     // From the main page through the menus (after the boxes a start may show).
     void open() {
         for (int i = 0; i < 3 && PAGE_DialogVisible(); i++) key("Return");
-        key("Return");  // the main menu
-        key("Return");  // the model menu
-        key("Return");  // Model setup
+        open_from_menu("Model menu", "Model setup");
         ASSERT_EQ(PAGE_GetID(), PAGEID_MODEL);
     }
     // Down until the focused widget shows text.
