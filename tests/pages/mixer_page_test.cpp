@@ -144,7 +144,9 @@ TEST_F(MixerList, ReorderMovesMixersTemplatesLimitsAndNames) {
     for (int i = 0; i < 6; i++) key("Right");
     EXPECT_EQ(FocusedText(), "Flap");
     keys({"Down", "Return"});
-    EXPECT_EQ(ScreenTexts(), (Texts{"Up", "Dn", "Flap", "Copy To", "Save"}));
+    // The buttons, then the entries shown: Ch1 two places down, Flap on Ch6's place too.
+    EXPECT_EQ(ScreenTexts(), (Texts{"Up", "Dn", "Flap", "Copy To", "Save", "!Ch2", "Ch3", "Ch1", "Ch4", "Ch5", "Flap",
+                                    "Flap", "Virt2"}));
     keys({"Down", "Return"});  // Save
     ASSERT_EQ(ScreenTexts().at(0), "Mixer    Reorder:Hold R+");
 
