@@ -69,3 +69,10 @@ ProtoCmdFunc PROTOCOL_CmdsOf(unsigned protocol);
 uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd);
 // Whether the row of the model's protocol says it answers deinit and reset.
 bool PROTOCOL_RowResets(void);
+// The model's options put right as the row of its protocol says (what asking for the option
+// table does); protocols that also put them right when they start call it from their init.
+void PROTOCOL_RepairOptions(void);
+
+// The command function of a protocol whose own commands are starting (init, or bind: init(true))
+// and stopping on its chip (PROTOCOL_ResetChip); every other command is its row's answer.
+uintptr_t PROTOCOL_ChipCmds(ProtoCmds cmd, void (*init)(bool bind), int (*chip_reset)(void));
