@@ -64,8 +64,8 @@ uintptr_t USBHID_Cmds(ProtoCmds cmd);
 ProtoCmdFunc PROTOCOL_CmdsOf(unsigned protocol);
 
 // What the table's row of the model's protocol answers to the queries (autobind, channel counts,
-// current id, options with their repairs, telemetry state and type); 0 for other commands. A
-// protocol file whose answers are all in its row passes these commands on to it.
+// current id, options with their repairs, telemetry state and type); 0 for other commands. Every
+// command function passes on to it what it does not answer from its own run-time state.
 uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd);
 // Whether the row of the model's protocol says it answers deinit and reset.
 bool PROTOCOL_RowResets(void);

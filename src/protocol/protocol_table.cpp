@@ -48,7 +48,8 @@ constexpr OptionRepair hubsan4_repair = {when(1, 0), 1, 1, {5885}};
 // A model that never had PPM options gets the defaults (option 0 at 0 means none were set).
 constexpr OptionRepair ppm_repair = {when(0, 0), 0, 4, {1100, 400, 400, 22500}};
 
-// Current id: none, the model's fixed id, or the id the protocol derives itself.
+// Current id: none, the model's fixed id, or the id the protocol derives itself (which the
+// protocol answers from its own state).
 enum IdAnswer : uint8_t { ID_NONE, ID_FIXED, ID_OWN };
 // Whether deinit and reset stop the timer and reset the chip (else neither is answered).
 enum ResetAnswer : uint8_t { NO_RESET, RESETS };
@@ -182,7 +183,7 @@ uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {
     case PROTO_CMD_CHECK_AUTOBIND: return holds(p.autobind);
     case PROTO_CMD_NUM_CHANNELS: return holds(p.alt_when) ? p.max_ch_alt : p.max_ch;
     case PROTO_CMD_DEFAULT_NUM_CHANNELS: return p.default_ch;
-    // An own id is derived when the protocol starts; before that the id in use is the fixed id.
+    // An own id is the protocol's to answer; the fixed id is the nearest the row can say.
     case PROTO_CMD_CURRENT_ID: return p.id == ID_NONE ? 0 : Model.fixed_id;
     case PROTO_CMD_GET_OPTIONS: PROTOCOL_RepairOptions(); return reinterpret_cast<uintptr_t>(p.options);
     case PROTO_CMD_TELEMETRY_STATE:
