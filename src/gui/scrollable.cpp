@@ -37,19 +37,23 @@ GuiObject *set_selectable_idx(GuiScrollable *s, int idx) {
 
 // The top row for a request of row (shift: the direction of the scroll that asks): the row itself
 // unless the end of the list would leave room, which earlier rows then fill as far as they fit
-// whole; scrolling down onto a row that only partly fits makes it the last one shown.
+// whole; scrolling down makes the row that comes in below the last one shown, also when it only
+// partly fits or (a tall row) would not yet fit at all.
 int adjust_row(const GuiScrollable *s, int row, int shift) {
     if (row < 0) row = 0;
     if (row > s->item_count) row = s->item_count;
     int remaining = s->max_visible_rows;
     int r = row, top = row;
     while (r < s->item_count && remaining > 0) remaining -= row_size(s, r++);
-    if (remaining < 0) {
-        if (shift <= 0) {
-            remaining += row_size(s, r - 1);
-        } else if (s->cur_row + s->visible_rows + shift > r - 1) {
-            top = r;
-            remaining = s->max_visible_rows;
+    if (remaining < 0 && shift <= 0) remaining += row_size(s, r - 1);
+    if (shift > 0) {
+        const int wanted = s->cur_row + s->visible_rows + shift - 1;  // the row that comes in, last
+        const int last_whole = remaining < 0 ? r - 2 : r - 1;
+        if (wanted < s->item_count && wanted > last_whole) {
+            // The row coming in is the last one shown, under as many whole rows as fit.
+            int t = wanted, used = row_size(s, wanted);
+            while (t > 0 && used + row_size(s, t - 1) <= s->max_visible_rows) used += row_size(s, --t);
+            return t;
         }
     }
     while (top > 0 && remaining > 0) remaining -= row_size(s, --top);
@@ -92,12 +96,17 @@ int create_scrollable_objs(GuiScrollable *s, int row, int shift) {
     // The row callback's widgets connect to the row list being built.
     objHEAD = nullptr;
     const int top = s->header.box.y, bottom = top + s->header.box.height;
-    int y = top, n = 0, selectable = 0, carried = 0;
+    int y = top, n = 0, units = 0, selectable = 0, carried = 0;
     while (y < bottom && row < s->item_count && n < s->max_visible_rows) {
         int k = s->row_cb ? s->row_cb(row, n, y, s->data) : 0;
         if (k < 0) k = 0;
-        y += row_size(s, row) * s->row_height;
-        if (y > bottom + s->row_height - ROW_OVERHANG_MARGIN) break;  // drawn, but not counted as shown
+        const int size = row_size(s, row);
+        y += size * s->row_height;
+        units += size;
+        // Drawn, but not counted as shown: a row that ends too far below the box, or one past the
+        // units the top row was chosen for (a tall row that would end below the others).
+        if (y > bottom + s->row_height - ROW_OVERHANG_MARGIN) break;
+        if (n > 0 && units > s->max_visible_rows) break;
         if (n < counted_rows) carried += k;
         selectable += k;
         row++;
@@ -175,7 +184,9 @@ GuiObject *GUI_ScrollableGetNextSelectable(GuiScrollable *obj, GuiObject *cur) {
     int idx = get_selectable_idx(obj, cur) + 1;
     bool scrolled = false;
     if (idx == obj->num_selectable && rows_below(obj)) {
-        idx = min(create_scrollable_objs(obj, 0, 1) + 1, obj->num_selectable - 1);
+        // Rebuilt first: the rows now shown may hold fewer selectable objects than before.
+        const int carried = create_scrollable_objs(obj, 0, 1);
+        idx = min(carried + 1, obj->num_selectable - 1);
         scrolled = true;
     }
     // A text view keeps the focus while it scrolls; the Down after its last row moves on.

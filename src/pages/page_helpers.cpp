@@ -2,24 +2,49 @@
 
 #include "config/display.h"
 #include "config/language.h"
+#include "core/misc.h"
+#include "mixer/inputs.h"
 
 namespace {
+PageListRow describe_row(const PageList *list, int absrow) {
+    PageListRow row{};
+    list->row_cb(absrow, &row, list->data);
+    return row;
+}
+
+// The label and control of the row, a line lower under a section title; the title comes after
+// them (building the row starts its storage clean).
+int create_row(PageLabelRow *r, const PageList *list, const PageListRow &row, int y) {
+    const int control_y = row.section ? y + Display.metrics.line_space : y;
+    const int right = list->value_x + list->value_w;
+    const int x = row.value_x ? row.value_x : list->value_x;
+    const char *label = row.label ? row.label : "";
+    if (row.button_cb) {
+        PAGE_CreateButtonRow(r, control_y, x, right - x, label, row.label_cb, row.button_cb_text, row.button_cb,
+                             row.data);
+    } else if (row.value_cb) {
+        PAGE_CreateLabelRow(r, control_y, x, right - x, label, row.label_cb, row.value_cb, row.press_cb, row.data,
+                            row.input_cb);
+        if (row.disabled) GUI_TextSelectEnable(&r->value, 0);
+    } else {
+        return 0;
+    }
+    if (row.section) PAGE_CreateSectionTitle(&r->section, y, row.section);
+    return 1;
+}
+
 int list_row(int absrow, int relrow, int y, void *data) {
     PageList *list = static_cast<PageList *>(data);
     if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return 0;
-    PageListRow row{};
-    list->row_cb(absrow, &row, list->data);
-    if (!row.value_cb) return 0;
-    PAGE_CreateLabelRow(&list->rows[relrow], y, list->value_x, list->value_w, row.label ? row.label : "", row.label_cb,
-                        row.value_cb, row.press_cb, row.data);
-    if (row.disabled) GUI_TextSelectEnable(&list->rows[relrow].value, 0);
-    return 1;
+    return create_row(&list->rows[relrow], list, describe_row(list, absrow), y);
 }
+
+int list_row_size(int absrow, void *data) { return describe_row(static_cast<PageList *>(data), absrow).section ? 2 : 1; }
 
 GuiObject *list_object(int relrow, int, void *data) {
     PageList *list = static_cast<PageList *>(data);
     if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return nullptr;
-    return &list->rows[relrow].value.header;
+    return PAGE_RowControl(&list->rows[relrow]);
 }
 
 uint16_t clamp16(int v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xffff ? 0xffff : v); }
@@ -42,27 +67,97 @@ unsigned PAGE_ExitToMenu(uint32_t buttons, uint8_t flags, void *) {
     return 1;
 }
 
+int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size) {
+    if (PAGE_TelemStateCheck(text, size)) return 1;
+    LabelDesc desc = Display.label[LABEL_DEFAULT];
+    desc.style = LABEL_STYLE_CENTER;
+    const int top = Display.metrics.header_height;
+    GUI_CreateLabelBox(label, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), &desc, nullptr, nullptr, text);
+    return 0;
+}
+
 void PAGE_ShowPlaceholder(void) {
     const char *title = PAGE_GetTitle(PAGE_GetID());
     PAGE_StartPage(_tr(title ? title : ""), PAGE_ExitToMenu);
 }
 
+namespace {
+void create_row_label(PageLabelRow *row, int y, const char *label, GuiStringCallback label_cb, void *data) {
+    // A row of a list is built into storage that held another row before: start clean.
+    *row = PageLabelRow{};
+    GUI_CreateLabelBox(&row->label, 0, clamp16(y), 0, Display.metrics.line_height, &Display.label[LABEL_DEFAULT],
+                       label_cb, nullptr, label_cb ? data : label);
+}
+}  // namespace
+
 GuiObject *PAGE_CreateLabelRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
                                GuiStringCallback label_cb, GuiSelectValueCallback value_cb,
-                               GuiSelectActionCallback press_cb, void *data) {
-    const uint16_t h = Display.metrics.line_height;
-    GUI_CreateLabelBox(&row->label, 0, clamp16(y), 0, h, &Display.label[LABEL_DEFAULT], label_cb, nullptr,
-                       label_cb ? data : label);
-    return GUI_CreateTextSelectPlate(&row->value, clamp16(value_x), clamp16(y), clamp16(value_w), h,
-                                     &Display.label[LABEL_TEXTSEL], press_cb, value_cb, data);
+                               GuiSelectActionCallback press_cb, void *data, GuiSelectInputCallback input_cb) {
+    create_row_label(row, y, label, label_cb, data);
+    return GUI_CreateTextSourcePlate(&row->value, clamp16(value_x), clamp16(y), clamp16(value_w),
+                                     Display.metrics.line_height, &Display.label[LABEL_TEXTSEL], press_cb, value_cb,
+                                     input_cb, data);
+}
+
+GuiObject *PAGE_CreateButtonRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
+                                GuiStringCallback label_cb, GuiStringCallback text_cb, GuiButtonCallback press_cb,
+                                void *data) {
+    create_row_label(row, y, label, label_cb, data);
+    return GUI_CreateButtonPlateText(&row->button, clamp16(value_x), clamp16(y), clamp16(value_w),
+                                     Display.metrics.line_height, &Display.label[LABEL_BUTTON], text_cb, press_cb,
+                                     data);
+}
+
+GuiObject *PAGE_RowControl(PageLabelRow *row) {
+    return (row->button.header.flags & OBJ_USED) ? &row->button.header : &row->value.header;
+}
+
+GuiObject *PAGE_CreateSectionTitle(GuiLabel *label, int y, const char *title) {
+    LabelDesc desc = labelDesc;
+    desc.style = LABEL_STYLE_UNDERLINE;
+    return GUI_CreateLabelBox(label, 0, clamp16(y), 0, Display.metrics.line_height, &desc, nullptr, nullptr, title);
+}
+
+// ---- Source selectors ----------------------------------------------------------------------------
+
+namespace {
+void source_changed(const PageSource *sel) {
+    if (sel->changed) sel->changed(sel->data);
+}
+}  // namespace
+
+const char *PAGE_SourceValue(GuiObject *, int8_t step, void *source) {
+    PageSource *sel = static_cast<PageSource *>(source);
+    uint8_t changed = 0;
+    *sel->source = INPUT_SelectSource(*sel->source, step, &changed);
+    if (changed) source_changed(sel);
+    return INPUT_SourceName(tempstring, *sel->source);
+}
+
+void PAGE_SourceInput(GuiObject *, int input, int32_t, void *source) {
+    PageSource *sel = static_cast<PageSource *>(source);
+    if (input <= 0 || input > SRC_LAST) return;
+    uint8_t changed = 0;
+    *sel->source = INPUT_SelectInput(*sel->source, static_cast<uint8_t>(input), &changed);
+    if (changed) source_changed(sel);
+}
+
+void PAGE_SourceInvert(GuiObject *obj, void *source) {
+    PageSource *sel = static_cast<PageSource *>(source);
+    // "None" has no inversion to show.
+    if (!SRC_NUM(*sel->source)) return;
+    *sel->source ^= SRC_INVERT;
+    source_changed(sel);
+    _GUI_Redraw(obj);
 }
 
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data) {
+                           void *data, GuiRowSizeCallback size_cb, int row_height) {
     const int top = Display.metrics.header_height;
     const int count = item_count < 0 ? 0 : item_count > 255 ? 255 : item_count;
-    return GUI_CreateScrollable(list, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), Display.metrics.line_space,
-                                static_cast<uint8_t>(count), row_cb, getobj_cb, nullptr, data);
+    const int pitch = row_height > 0 ? (row_height > 255 ? 255 : row_height) : Display.metrics.line_space;
+    return GUI_CreateScrollable(list, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), static_cast<uint8_t>(pitch),
+                                static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb, data);
 }
 
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
@@ -71,10 +166,35 @@ GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int v
     list->data = data;
     list->value_x = static_cast<uint8_t>(value_x < 0 ? 0 : value_x > 255 ? 255 : value_x);
     list->value_w = static_cast<uint8_t>(value_w < 0 ? 0 : value_w > 255 ? 255 : value_w);
-    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list);
+    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list, list_row_size);
     GuiObject *focus = GUI_ShowScrollableRowOffset(&list->scrollable, position);
     GUI_SetSelected(focus);
     return focus;
 }
 
 uint16_t PAGE_ListPosition(PageList *list) { return GUI_ScrollableGetObjRowOffset(&list->scrollable, objSELECTED); }
+
+void PAGE_RebuildList(GuiScrollable *list) {
+    GuiObject *focused = objSELECTED;
+    const bool in_rows = focused && GUI_FindScrollableParent(focused) == list;
+    const uint16_t position = in_rows ? GUI_ScrollableGetObjRowOffset(list, focused)
+                                      : static_cast<uint16_t>(GUI_ScrollableCurrentRow(list) << 8);
+    GUI_RemoveScrollableObjs(list);
+    GuiObject *focus = GUI_ShowScrollableRowOffset(list, position);
+    if (in_rows || focused == &list->header) GUI_SetSelected(focus);
+    _GUI_Redraw(&list->header);
+}
+
+void PAGE_ShowHeaderColumns(const PageColumn *columns, int count, GuiLabel *labels) {
+    if (count <= 0) return;
+    const uint8_t font = Display.label[LABEL_DEFAULT].font;
+    const uint16_t h = Display.metrics.header_height;
+    const LabelDesc desc = PAGE_HeaderDesc(font);
+    auto right = [&](int k) { return k + 1 < count ? columns[k + 1].x : LCD_WIDTH; };
+    PAGE_ShowHeaderWithHeight(columns[0].text, font, clamp16(right(0)), h);
+    for (int k = 1; k < count; k++) {
+        const int w = right(k) - columns[k].x;
+        GUI_CreateLabelBox(&labels[k - 1], columns[k].x, 0, clamp16(w > 0 ? w : 1), h, &desc, nullptr, nullptr,
+                           columns[k].text);
+    }
+}

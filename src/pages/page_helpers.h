@@ -1,6 +1,7 @@
 // What many pages repeat, written once: the start of a setup page (header and action callback),
-// Exit back to the menu, a row of label and value selector, a scrolling list of such rows, and
-// the placeholder of a page not built yet.
+// Exit back to the menu, a row of label and value selector (or button), a scrolling list of such
+// rows (grouped under section titles where the page has them), and the placeholder of a page not
+// built yet.
 //
 // A typical setup page (its records in the page object area, see pages/pages.h):
 //
@@ -16,8 +17,10 @@
 //   }
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/label.h"
 #include "gui/scrollable.h"
@@ -37,6 +40,11 @@ bool PAGE_IsPress(uint32_t buttons, uint8_t flags, uint8_t button);
 // toolkit's navigation.
 unsigned PAGE_ExitToMenu(uint32_t buttons, uint8_t flags, void *data);
 
+// The telemetry pages' check: 1 when the protocol delivers telemetry; otherwise 0, with the
+// reason (PAGE_TelemStateCheck, printed into text of size bytes, which must stay valid while
+// shown) centred under the header in label.
+int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size);
+
 // A page not built yet: its title in the header, Exit back to the menu.
 void PAGE_ShowPlaceholder(void);
 
@@ -44,35 +52,74 @@ void PAGE_ShowPlaceholder(void);
 
 struct PageLabelRow {
     GuiLabel label;
-    GuiTextSelect value;
+    GuiTextSelect value;  // the control: a value selector, or
+    GuiButton button;     // a button
+    GuiLabel section;     // a section title above the row, when it has one
 };
 
 // The label at (0, y), as wide as its text, in the theme's default descriptor; the selector at
 // (value_x, y), value_w wide, in the theme's text selector descriptor (pressable, in a rounded
 // box, when press_cb is given); both line_height high. label_cb, when given, produces the label's
-// text at every draw from data; otherwise label is the text. Returns the selector.
+// text at every draw from data; otherwise label is the text. With input_cb the selector is a
+// source selector: it also takes the input the pilot moves (see PAGE_SourceInput). Returns the
+// selector.
 GuiObject *PAGE_CreateLabelRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
                                GuiStringCallback label_cb, GuiSelectValueCallback value_cb,
-                               GuiSelectActionCallback press_cb, void *data);
+                               GuiSelectActionCallback press_cb, void *data,
+                               GuiSelectInputCallback input_cb = nullptr);
+// The same label, with a button at (value_x, y), value_w wide, line_height high, showing text_cb's
+// text (given data) and calling press_cb at Enter. Returns the button.
+GuiObject *PAGE_CreateButtonRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
+                                GuiStringCallback label_cb, GuiStringCallback text_cb, GuiButtonCallback press_cb,
+                                void *data);
+// The control of a row (its button when it has one, else its selector).
+GuiObject *PAGE_RowControl(PageLabelRow *row);
+// A section title at (0, y): underlined (the scratch descriptor with LABEL_STYLE_UNDERLINE), as
+// wide as its text, line_height high. title must stay valid while shown.
+GuiObject *PAGE_CreateSectionTitle(GuiLabel *label, int y, const char *title);
+
+// ---- Source selectors ----------------------------------------------------------------------------
+//
+// A selector of a source byte: Left and Right step the source through 0..64 (skipping inputs the
+// transmitter lacks), an input the pilot moves or switches on replaces it, Enter toggles its
+// inversion; the inversion flag is kept through the steps. The page keeps one of these for each
+// source it edits and gives it as the row's data, with the three callbacks below.
+struct PageSource {
+    uint8_t *source;                // the source byte edited
+    void (*changed)(void *data);    // after each change, or null
+    void *data;
+};
+const char *PAGE_SourceValue(GuiObject *obj, int8_t step, void *source);          // value_cb
+void PAGE_SourceInput(GuiObject *obj, int input, int32_t value, void *source);    // input_cb
+void PAGE_SourceInvert(GuiObject *obj, void *source);                             // press_cb
 
 // ---- Scrolling lists -----------------------------------------------------------------------------
 
-// A scrollable from below the header to the bottom of the screen, full width, one row per
-// line_space, with item_count rows (at most 255).
+// A scrollable from below the header to the bottom of the screen, full width, with item_count
+// rows (at most 255), one row unit per row_height pixels (0: the theme's line_space), rows of
+// size_cb units (null: one each).
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data);
+                           void *data, GuiRowSizeCallback size_cb = nullptr, int row_height = 0);
 
 // Rows built at a time: more than any theme shows on the screen (rows past it stay empty).
 constexpr int PAGE_LIST_ROWS = 12;
 
 // What one row of the list shows; filled in by the page's row callback (all null at the call).
+// The callback only describes the row: the list also asks it how high a row is (a row with a
+// section title takes two lines), so it must do nothing else.
 struct PageListRow {
     const char *label;            // the label's text, or
     GuiStringCallback label_cb;   // its text produced at every draw (given data)
     GuiSelectValueCallback value_cb;
     GuiSelectActionCallback press_cb;  // null: Enter does nothing on this row
-    void *data;                        // for the three callbacks
+    GuiSelectInputCallback input_cb;   // a source selector (PAGE_SourceInput)
+    GuiStringCallback button_cb_text;  // with button_cb: the control is a button showing this text
+    GuiButtonCallback button_cb;
+    void *data;                        // for the callbacks
     bool disabled;                     // the selector shows its value but does not change it
+    const char *section;               // a section title drawn above the row, one line_space up
+    uint8_t value_x;                   // the control's left edge when not the list's (0); its
+                                       // right edge stays the list's
 };
 typedef void (*PageListRowCallback)(int absrow, PageListRow *row, void *data);
 
@@ -84,11 +131,28 @@ struct PageList {
     uint8_t value_x, value_w;
 };
 
-// A list (PAGE_CreateList) of item_count rows of label and value selector; the focus goes to
+// A list (PAGE_CreateList) of item_count rows of label and value selector or button; the focus goes to
 // position (as PAGE_ListPosition gave it; 0 is the first row). Returns the focused object.
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
                               void *data, uint16_t position);
 // The focused row's position, for the page's exit to keep until the next visit.
 uint16_t PAGE_ListPosition(PageList *list);
-// The selector of row absrow while it is built (to enable or redraw it), else null:
+// The control of row absrow while it is built (to enable or redraw it), else null:
 // GUI_GetScrollableObj(&list->scrollable, absrow, 0).
+
+// Rebuilds the rows in view (after a change of what they hold), keeping the focus on the same
+// position; for any scrollable. Not from inside a value step of a held button (the selector being
+// stepped would be replaced under it): pages that rebuild after a value change do it at their
+// next event.
+void PAGE_RebuildList(GuiScrollable *list);
+
+// ---- The header as column titles -----------------------------------------------------------------
+
+struct PageColumn {
+    uint8_t x;         // left edge; the first column is at 0
+    const char *text;  // must stay valid while shown (a literal or a translation)
+};
+// The header line of a page whose rows are columns: each text from its x to the next column's x
+// (the last to the screen's edge), underlined across the screen as the header is. The first
+// column is the page's header label; labels holds the records of the others (count - 1).
+void PAGE_ShowHeaderColumns(const PageColumn *columns, int count, GuiLabel *labels);

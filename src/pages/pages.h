@@ -163,6 +163,8 @@ unsigned PAGE_QuickPage(uint32_t buttons, uint8_t flags);
 // The header line: title at (0, 0), full width, the theme's header height, underlined.
 void PAGE_ShowHeader(const char *title);
 void PAGE_ShowHeaderWithHeight(const char *title, uint8_t font, uint16_t w, uint16_t h);
+// The header's look with the given font: underlined, white on the background.
+LabelDesc PAGE_HeaderDesc(uint8_t font);
 void PAGE_ShowHeader_ExitOnly(void);  // these three do nothing on this display
 void PAGE_ShowHeader_SetLabel(void);
 void PAGE_RemoveHeader(void);

@@ -29,6 +29,21 @@ void show_modal_object() {
 
 class Pages : public PageTest {};
 
+// The first text a page shows: its title in the header, or what the page has in its place.
+std::string header_of(uint8_t id) {
+    switch (id) {
+        case PAGEID_SETTIMER: return std::string(PAGE_GetName(id)) + " 1";  // and the timer's number
+        case PAGEID_TRIM: return "Input";                                    // column titles
+        case PAGEID_DATALOG: return "0 bytes left";                          // the room in the log
+        case PAGEID_TXCFG: return "Configure";
+        case PAGEID_CHANMON: return "Mixer output";                          // the view it opens in
+        default: return PAGE_GetName(id);
+    }
+}
+// The menu page id's Exit leads back to: the one it came from, except for the range test's, which
+// goes to the main menu.
+bool exits_to_its_menu(uint8_t id) { return id != PAGEID_RANGE; }
+
 TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
     boot();
     for (int arg : {-1, 0}) {
@@ -41,8 +56,12 @@ TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
             wait(300);  // its events
             const Texts texts = ScreenTexts();
             ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts[0], PAGE_GetName(id)) << "the header";
+            EXPECT_EQ(texts[0], header_of(id)) << "the header";
             key("Escape");
+            if (id == PAGEID_SETTIMER) {  // back to the timers first
+                EXPECT_EQ(PAGE_GetID(), PAGEID_TIMER);
+                key("Escape");
+            }
             EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
         }
     }
@@ -67,11 +86,17 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
             do {
                 const std::string row = FocusedText();
                 key("Return");
-                if (PAGE_GetID() == PAGEID_MENU) {  // a sub-menu: back out of it
+                const uint8_t page = PAGE_GetID();
+                if (page == PAGEID_MENU) {  // a sub-menu: back out of it
                     key("Escape");
                 } else {
-                    EXPECT_EQ(ScreenTexts().at(0), row) << "the page shows the title of its row";
+                    EXPECT_EQ(PAGE_GetName(page), row) << "the page of its row";
+                    EXPECT_EQ(ScreenTexts().at(0), header_of(page));
                     key("Escape");
+                    if (!exits_to_its_menu(page)) {
+                        EXPECT_EQ(FocusedText(), "Transmitter menu");
+                        key("Return");
+                    }
                 }
                 ASSERT_EQ(FocusedText(), row);
                 key("Down");
@@ -117,13 +142,16 @@ TEST_F(Pages, ChangeIsRefusedWhileADialogOrASubPageIsShown) {
     key("Return");
     key("Return");  // the model menu
     ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, -1), 1);
+    wait(100);
+    Texts shown = ScreenTexts();
 
     show_modal_object();
     EXPECT_EQ(PAGE_ChangeByID(PAGEID_MODEL, -1), 0);
     key("Escape");  // the page does not see it either
     wait(500);
     EXPECT_EQ(PAGE_GetID(), PAGEID_TIMER);
-    EXPECT_EQ(ScreenTexts(), (Texts{"Timers", "modal"})) << "the page and the modal object stay";
+    shown.push_back("modal");
+    EXPECT_EQ(ScreenTexts(), shown) << "the page and the modal object stay";
     GUI_RemoveObj(&modal_box.header);
 
     PAGE_SetModal(1);
@@ -181,21 +209,27 @@ TEST_F(Pages, PowerOffTestReopensOnlyTheRangeTestPage) {
     for (uint8_t id : {PAGEID_TIMER, PAGEID_RANGE}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(PAGE_ChangeByID(id, 0), 1);
+        const Texts shown = ScreenTexts();
         gui_objs.dialog[0] = 0xaa;  // cleared when the page's init removes its objects
         PAGE_Test();
         EXPECT_EQ(gui_objs.dialog[0], id == PAGEID_RANGE ? 0 : 0xaa);
         EXPECT_EQ(PAGE_GetID(), id);
-        EXPECT_EQ(ScreenTexts(), Texts{PAGE_GetName(id)});
+        EXPECT_EQ(ScreenTexts(), shown);
     }
 }
 
 TEST_F(Pages, HeaderShownTwiceIsListedOnce) {
     boot();
-    ASSERT_EQ(PAGE_ChangeByID(PAGEID_TRIM, 0), 1);
+    ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, 0), 1);
+    Texts shown = ScreenTexts();
+    ASSERT_EQ(shown.front(), "Timers");
     PAGE_ShowHeader("Second");
-    EXPECT_EQ(ScreenTexts(), (Texts{"Second"}));
+    // The header is replaced (and, made anew, listed last).
+    shown.erase(shown.begin());
+    shown.push_back("Second");
+    EXPECT_EQ(ScreenTexts(), shown);
     wait(200);
-    EXPECT_EQ(orvane_test::ScreenTexts().size(), 1u);
+    EXPECT_EQ(ScreenTexts(), shown);
 }
 
 TEST_F(Pages, TelemetryStateOfTheProtocol) {
