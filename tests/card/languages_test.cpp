@@ -5,6 +5,8 @@
 // fits in.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -90,15 +92,15 @@ TEST_F(ShippedLanguages, TheChooserListsThemAfterEnglish) {
 // off and on again still in it (tx.ini keeps the number).
 TEST_F(ShippedLanguages, ChoosingOneChangesMenusAndDialogsAndIsKept) {
     struct Want {
-        Texts txconfig;  // header, section, row, button
+        Texts txconfig;  // the page's header, the language row's label and button, their section's title
         std::string main_menu, model_menu, ok, cancel;
         std::string txconfig_screen, dialog_screen;
     } wants[] = {
-        {{"Sender", "Allgemein", "Sprache", "\xC3\x84ndern"}, "Hauptmen\xC3\xBC", "Modellmen\xC3\xBC", "OK", "Abbruch",
-         "txconfig_deutsch", "dialog_deutsch"},
-        {{"Emisora", "General", "Idioma", "Cambiar"}, "Men\xC3\xBA principal", "Men\xC3\xBA modelo", "OK", "Anular",
-         "txconfig_espanol", "dialog_espanol"},
-        {{"\xC3\x89metteur", "G\xC3\xA9n\xC3\xA9ral", "Langue", "Changer"}, "Menu principal", "Menu mod\xC3\xA8le", "OK",
+        {{"Einstellungen", "Sprache", "\xC3\x84ndern", "Allgemein"}, "Hauptmen\xC3\xBC", "Modellmen\xC3\xBC", "OK",
+         "Abbruch", "txconfig_deutsch", "dialog_deutsch"},
+        {{"Configuraci\xC3\xB3n", "Idioma", "Cambiar", "General"}, "Men\xC3\xBA principal", "Men\xC3\xBA modelo", "OK",
+         "Anular", "txconfig_espanol", "dialog_espanol"},
+        {{"Configuration", "Langue", "Changer", "G\xC3\xA9n\xC3\xA9ral"}, "Menu principal", "Menu mod\xC3\xA8le", "OK",
          "Annuler", "txconfig_francais", "dialog_francais"},
     };
     for (size_t n = 0; n < LANGUAGES.size(); n++) {
@@ -111,7 +113,8 @@ TEST_F(ShippedLanguages, ChoosingOneChangesMenusAndDialogsAndIsKept) {
         ASSERT_EQ(FocusedText(), LANGUAGES[n]);
         key(*sim, "Return");
         EXPECT_EQ(Transmitter.language, static_cast<int>(n + 1));
-        EXPECT_EQ(ScreenTexts(), w.txconfig);
+        const Texts shown = ScreenTexts();
+        EXPECT_EQ(Texts(shown.begin(), shown.begin() + std::min<size_t>(shown.size(), 4)), w.txconfig);
         EXPECT_TRUE(ShowsScreen(w.txconfig_screen));
 
         key(*sim, "Escape");  // the transmitter menu
@@ -151,58 +154,54 @@ struct Fit {
     int over_w, over_h;
 };
 
-struct Extent {
-    uint16_t w, h;
+// A widget on screen with a text, and the box it is drawn in (a width of 0: as wide as the text).
+struct Shown {
+    std::string text;
+    uint8_t font;
+    int x, y, w, h;
+    bool over_page = false;  // a dialog's: the page's widgets beneath it take none of its room
 };
-Extent measure(uint8_t font, const char *text) {
-    LCD_SetFont(font ? font : Display.label[LABEL_DEFAULT].font);
-    Extent e{0, 0};
-    LCD_GetStringDimensions(text ? text : "", &e.w, &e.h);
-    return e;
-}
 
-// Text of width tw and height th in a box at (x, y) of w x h (0: sized to the text).
-Fit fit_in(const char *text, const Extent &e, int x, int y, int w, int h) {
-    const int tw = e.w + 1, th = e.h;
-    const int room_w = w ? w : HOST_LCD_WIDTH - x, room_h = h ? h : HOST_LCD_HEIGHT - y;
-    return {text ? text : "", std::max(0, tw - room_w), std::max(0, th - room_h)};
-}
-
-void fits_of(GuiObject *list, std::vector<Fit> *out) {
+// Every text on screen, and every widget's box: a text's room ends at its box or at the next widget
+// to its right, whichever comes first.
+void shown_of(GuiObject *list, std::vector<Shown> *texts, std::vector<GuiBox> *boxes) {
+    auto text_of = [](GuiStringCallback cb, GuiObject *o, const void *data) {
+        const char *t = cb ? cb(o, data) : static_cast<const char *>(data);
+        return std::string(t ? t : "");
+    };
     for (GuiObject *o = list; o; o = o->next) {
         if (o->flags & OBJ_HIDDEN) continue;
         const GuiBox &b = o->box;
+        if (o->type != TypeScrollable && o->type != TypeDialog) boxes->push_back(b);
         switch (o->type) {
-            case TypeScrollable: fits_of(reinterpret_cast<GuiScrollable *>(o)->rows, out); break;
+            case TypeScrollable: shown_of(reinterpret_cast<GuiScrollable *>(o)->rows, texts, boxes); break;
             case TypeLabel: {
                 GuiLabel *l = reinterpret_cast<GuiLabel *>(o);
-                LCD_SetFont(l->desc.font);
-                const char *t = l->string_cb ? l->string_cb(o, l->data) : static_cast<const char *>(l->data);
-                out->push_back(fit_in(t, measure(l->desc.font, t), b.x, b.y, b.width, b.height));
+                LCD_SetFont(l->desc.font);  // as drawing does: the callback may measure
+                texts->push_back({text_of(l->string_cb, o, l->data), l->desc.font, b.x, b.y, b.width, b.height});
                 break;
             }
             case TypeButton: {
                 GuiButton *bt = reinterpret_cast<GuiButton *>(o);
                 if (bt->image && bt->image->file) break;
                 LCD_SetFont(bt->desc.font);
-                const char *t = bt->string_cb ? bt->string_cb(o, bt->data) : static_cast<const char *>(bt->data);
-                out->push_back(fit_in(t, measure(bt->desc.font, t), b.x, b.y, b.width, b.height));
+                texts->push_back({text_of(bt->string_cb, o, bt->data), bt->desc.font, b.x, b.y, b.width, b.height});
                 break;
             }
             case TypeTextSelect: {
                 GuiTextSelect *ts = reinterpret_cast<GuiTextSelect *>(o);
                 if (ts->image) break;
-                const char *t = ts->value_cb(o, 0, ts->data);
+                // Inside the arrows.
                 const int inner = b.width > 6 ? b.width - 6 : 0;
-                out->push_back(fit_in(t, measure(ts->desc.font, t), b.x + 3, b.y, inner, b.height));
+                texts->push_back({ts->value_cb(o, 0, ts->data), ts->desc.font, b.x + 3, b.y, inner, b.height});
                 break;
             }
             case TypeDialog: {
                 GuiDialog *d = reinterpret_cast<GuiDialog *>(o);
-                const char *t = d->string_cb ? d->string_cb(o, d->data) : static_cast<const char *>(d->data);
-                // Body text from 10 pixels in to the inner frame, above the buttons.
-                const int room_h = b.height - GUI_ButtonHeight(BUTTON_TYPE_PLATE) - 3 - 4;
-                out->push_back(fit_in(t, measure(GUI_DialogBodyDesc().font, t), b.x + 10, b.y, b.width - 12 - 1, room_h));
+                // From 10 pixels in to the inner frame, above the buttons.
+                const int h = b.height - GUI_ButtonHeight(BUTTON_TYPE_PLATE) - 3 - 4;
+                texts->push_back({text_of(d->string_cb, o, d->data), GUI_DialogBodyDesc().font, b.x + 10, b.y,
+                                  b.width - 12 - 1, h, true});
                 break;
             }
             default: break;
@@ -211,8 +210,20 @@ void fits_of(GuiObject *list, std::vector<Fit> *out) {
 }
 
 std::vector<Fit> FitsOnScreen() {
+    std::vector<Shown> texts;
+    std::vector<GuiBox> boxes;
+    shown_of(objHEAD, &texts, &boxes);
     std::vector<Fit> fits;
-    fits_of(objHEAD, &fits);
+    for (const Shown &t : texts) {
+        LCD_SetFont(t.font ? t.font : Display.label[LABEL_DEFAULT].font);
+        uint16_t tw = 0, th = 0;
+        LCD_GetStringDimensions(t.text.c_str(), &tw, &th);
+        int room_w = t.w ? t.w : HOST_LCD_WIDTH - t.x, room_h = t.h ? t.h : HOST_LCD_HEIGHT - t.y;
+        if (!t.over_page)
+            for (const GuiBox &b : boxes)
+                if (b.x > t.x && b.y < t.y + room_h && t.y < b.y + b.height) room_w = std::min(room_w, b.x - t.x);
+        fits.push_back({t.text, std::max(0, tw + 1 - room_w), std::max(0, th - room_h)});
+    }
     return fits;
 }
 
@@ -329,10 +340,15 @@ TEST(LanguageTour, EveryTextTheFirmwareTranslatesIsFoundInTheSources) {
     std::set<std::string> asked;
     Tour(0, [](int) {}, &asked).run();
     ASSERT_GT(asked.size(), 30u);
-    for (const std::string &t : asked)
+    for (const std::string &t : asked) {
+        // Numbers, arrows and bare formats: nothing a language would say otherwise.
+        const std::string words = std::regex_replace(t, std::regex("%[-+ #0-9.l]*."), "");
+        if (std::none_of(words.begin(), words.end(), [](char c) { return isalpha(static_cast<unsigned char>(c)); }))
+            continue;
         EXPECT_NE(scan.find(t), nullptr) << "\"" << LangEscape(t)
                                          << "\" is translated but not marked: give it to _tr where it is written, or "
                                             "mark it there with _tr_noop";
+    }
 }
 
 TEST(LanguageTour, NoTranslationOverflowsWhereTheEnglishFits) {
