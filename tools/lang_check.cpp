@@ -34,15 +34,19 @@ constexpr LabelKind VALUE_KINDS[] = {LABEL_MODELNAME, LABEL_BIGBOX, LABEL_BIGBOX
 // the working directory), and comes back.
 class InDirectory {
 public:
-    explicit InDirectory(const fs::path &dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+    explicit InDirectory(const fs::path &dir) : saved_(fs::current_path(ec_)) {
+        if (!ec_) fs::current_path(dir, ec_);
+    }
     ~InDirectory() {
         std::error_code ec;
         fs::current_path(saved_, ec);
     }
     InDirectory(const InDirectory &) = delete;
     InDirectory &operator=(const InDirectory &) = delete;
+    bool entered() const { return !ec_; }
 
 private:
+    std::error_code ec_;
     fs::path saved_;
 };
 
@@ -104,21 +108,6 @@ std::string code_name(uint32_t code) {
     return buf;
 }
 
-std::string utf8_of(uint32_t code) {
-    char buf[8] = {};
-    if (code < 0x80) {
-        buf[0] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        buf[0] = static_cast<char>(0xC0 | (code >> 6));
-        buf[1] = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        buf[0] = static_cast<char>(0xE0 | (code >> 12));
-        buf[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        buf[2] = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return buf;
-}
-
 int line_count(const std::string &text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // The conversion letters of a list of conversions: what the firmware compares.
@@ -144,6 +133,10 @@ LangChecker::LangChecker(const std::string &card_dir) : card_(fs::absolute(card_
         return;
     }
     InDirectory in(card_);
+    if (!in.entered()) {
+        theme_problems_.push_back(card_ + ": cannot be entered");
+        return;
+    }
     CONFIG_ReadDisplay();
     std::set<uint8_t> seen_glyph, seen_word;
     auto add = [&](std::vector<Font> *list, std::set<uint8_t> *seen, uint8_t id) {
@@ -168,15 +161,14 @@ LangChecker::LangChecker(const std::string &card_dir) : card_(fs::absolute(card_
 }
 
 int LangChecker::width(const std::string &text, uint8_t font) const {
-    InDirectory in(card_);
     LCD_SetFont(font);
     uint16_t w = 0, h = 0;
     LCD_GetStringDimensions(text.c_str(), &w, &h);
-    LCD_SetFont(0);
     return w;
 }
 
-// Glyphs, lines and width of a translation (or the language's name, against itself).
+// Glyphs, lines and width of a translation (the language's name: against nothing). The working
+// directory is the card's, whose fonts measure.
 void LangChecker::check_text(const std::string &text, const std::string &english, int line, LangReport *report) const {
     std::vector<uint32_t> codes;
     if (!decode(text, &codes)) {
@@ -184,17 +176,13 @@ void LangChecker::check_text(const std::string &text, const std::string &english
         return;
     }
     std::set<uint32_t> reported;
-    {
-        InDirectory in(card_);
-        for (const Font &f : glyph_fonts_) {
-            LCD_SetFont(f.id);
-            for (const uint32_t c : codes) {
-                if (c == '\n' || LCD_HasGlyph(c) || !reported.insert(c).second) continue;
-                report->errors.push_back({line, quoted(text) + ": the font " + f.name + " has no " + code_name(c) + " " +
-                                                    (c >= 0x20 ? "'" + utf8_of(c) + "'" : "character")});
-            }
+    for (const Font &f : glyph_fonts_) {
+        LCD_SetFont(f.id);
+        for (const uint32_t c : codes) {
+            if (c == '\n' || LCD_HasGlyph(c) || !reported.insert(c).second) continue;
+            report->errors.push_back({line, quoted(text) + ": the font " + f.name + " has no " + code_name(c) + " " +
+                                                (c >= 0x20 ? "'" + Utf8(c) + "'" : "character")});
         }
-        LCD_SetFont(0);
     }
     if (line_count(text) > line_count(english))
         report->errors.push_back({line, quoted(text) + " has " + std::to_string(line_count(text)) +
@@ -224,7 +212,7 @@ void LangChecker::check_loaded(const std::string &content, const std::vector<Lan
     }
     {
         InDirectory in(dir);
-        CONFIG_ReadLang(1);
+        if (in.entered()) CONFIG_ReadLang(1);
     }
     fs::remove_all(dir, ec);
     if (Transmitter.language != 1) {
@@ -247,6 +235,11 @@ LangReport LangChecker::check(const std::string &file_name, const std::string &c
     LangReport report;
     for (const std::string &p : theme_problems_) report.errors.push_back({0, p});
     if (!theme_problems_.empty()) return report;
+    InDirectory in(card_);
+    if (!in.entered()) {
+        report.errors.push_back({0, card_ + ": cannot be entered"});
+        return report;
+    }
 
     if (strncasecmp(file_name.c_str(), "lang", 4) != 0)
         report.errors.push_back({0, "the language chooser lists only files whose names begin with \"lang\""});
@@ -368,6 +361,7 @@ LangReport LangChecker::check(const std::string &file_name, const std::string &c
     report.pairs = static_cast<int>(pairs.size());
     for (const LangPair &p : pairs) report.bytes += static_cast<int>(p.translation.size()) + 1;
     check_loaded(content, kept, &report);
+    LCD_SetFont(0);
     std::stable_sort(report.errors.begin(), report.errors.end(),
                      [](const LangFinding &a, const LangFinding &b) { return a.line < b.line; });
     return report;

@@ -46,11 +46,10 @@ public:
     // Checks the content of a language file whose name on the card is file_name.
     LangReport check(const std::string &file_name, const std::string &content, const SourceScan &scan) const;
 
-    // Width in pixels of the widest line of text in font id (the firmware's measure: each glyph
-    // with its 1-pixel gap).
-    int width(const std::string &text, uint8_t font) const;
-
 private:
+    // Width in pixels of the widest line of text in font id (the firmware's measure: each glyph
+    // with its 1-pixel gap), in the card's folder.
+    int width(const std::string &text, uint8_t font) const;
     struct Font {
         std::string name;
         uint8_t id;

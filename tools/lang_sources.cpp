@@ -20,24 +20,6 @@ bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9'); }
 bool hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hex_value(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
-void append_utf8(std::string *out, uint32_t c) {
-    if (c < 0x80) {
-        *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out += static_cast<char>(0xC0 | (c >> 6));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out += static_cast<char>(0xE0 | (c >> 12));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | (c >> 18));
-        *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 class Lexer {
 public:
     Lexer(const std::string &src, const std::string &name, SourceScan *scan) : s_(src), name_(name), scan_(scan) {}
@@ -155,7 +137,7 @@ private:
                 uint32_t v = 0;
                 for (int n = e == 'u' ? 4 : 8; n > 0 && i_ < s_.size() && hex_digit(s_[i_]); n--)
                     v = (v << 4) | static_cast<uint32_t>(hex_value(s_[i_++]));
-                append_utf8(out, v);
+                *out += Utf8(v);
                 return;
             }
             default: break;
@@ -284,6 +266,26 @@ std::string LangEscape(const std::string &text) {
             out += "\\t";
         else
             out += c;
+    }
+    return out;
+}
+
+std::string Utf8(uint32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
     return out;
 }

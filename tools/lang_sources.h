@@ -5,6 +5,8 @@
 // as C++ reads them.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
@@ -28,3 +30,5 @@ SourceScan ScanSources(const std::string &dir);
 
 // A text as a language file writes it: line breaks and tabs as backslash-n and backslash-t.
 std::string LangEscape(const std::string &text);
+// The UTF-8 bytes of a code point.
+std::string Utf8(uint32_t code);

@@ -210,6 +210,10 @@ TEST(LangTool, ChecksFilesAndListsTexts) {
     EXPECT_EQ(texts.exit_code, 0) << texts.err;
     EXPECT_EQ(texts.out, "src/pages/p.cpp:1: Save\nsrc/pages/p.cpp:1: Exit\n");
 
+    const RunResult templ = RunProgram(ORVANE_LANG_PATH, {"template", "--src", card.file("src"), "Italiano"});
+    EXPECT_EQ(templ.exit_code, 0) << templ.err;
+    EXPECT_EQ(templ.out, "Italiano\n\n# src/pages/p.cpp:1\n:Save\nSave\n\n# src/pages/p.cpp:1\n:Exit\nExit\n");
+
     const std::string de = card.file("language/langde.txt"), fr = card.file("language/langfr.txt");
     const RunResult bad = RunProgram(ORVANE_LANG_PATH, {"check", "--src", card.file("src"), de, fr});
     EXPECT_EQ(bad.exit_code, 1);
