@@ -351,34 +351,39 @@ TEST(LanguageTour, EveryTextTheFirmwareTranslatesIsFoundInTheSources) {
     }
 }
 
-TEST(LanguageTour, NoTranslationOverflowsWhereTheEnglishFits) {
+// One language at a time (each against the English tour), so that the tours run side by side.
+class LanguageFit : public ::testing::TestWithParam<int> {};
+
+TEST_P(LanguageFit, NoTranslationOverflowsWhereTheEnglishFits) {
     std::vector<std::vector<Fit>> english;
     Tour(0, [&](int) { english.push_back(FitsOnScreen()); }).run();
-    for (size_t n = 0; n < LANGUAGES.size(); n++) {
-        SCOPED_TRACE(LANGUAGES[n]);
-        int compared = 0;
-        std::set<std::string> reported;
-        Tour(static_cast<int>(n + 1), [&](int step) {
-            const std::vector<Fit> here = FitsOnScreen();
-            ASSERT_LT(static_cast<size_t>(step), english.size());
-            const std::vector<Fit> &there = english[step];
-            if (here.size() != there.size()) {
-                ADD_FAILURE() << "step " << step << " on page " << int(PAGE_GetID()) << ": " << here.size()
-                              << " widgets, in English " << there.size();
-                return;
-            }
-            compared++;
-            for (size_t i = 0; i < here.size(); i++) {
-                const Fit &t = here[i], &e = there[i];
-                if (!((t.over_w > 0 && e.over_w == 0) || (t.over_h > 0 && e.over_h == 0))) continue;
-                if (!reported.insert(e.text + "\n" + t.text).second) continue;
-                ADD_FAILURE() << "page " << int(PAGE_GetID()) << ": \"" << LangEscape(t.text) << "\" is " << t.over_w
-                              << " pixels too wide and " << t.over_h << " too tall where \"" << LangEscape(e.text)
-                              << "\" fits";
-            }
-        }).run();
-        EXPECT_EQ(compared, static_cast<int>(english.size()));
-    }
+    int compared = 0;
+    std::set<std::string> reported;
+    Tour(GetParam(), [&](int step) {
+        const std::vector<Fit> here = FitsOnScreen();
+        ASSERT_LT(static_cast<size_t>(step), english.size());
+        const std::vector<Fit> &there = english[step];
+        if (here.size() != there.size()) {
+            ADD_FAILURE() << "step " << step << " on page " << int(PAGE_GetID()) << ": " << here.size()
+                          << " widgets, in English " << there.size();
+            return;
+        }
+        compared++;
+        for (size_t i = 0; i < here.size(); i++) {
+            const Fit &t = here[i], &e = there[i];
+            if (!((t.over_w > 0 && e.over_w == 0) || (t.over_h > 0 && e.over_h == 0))) continue;
+            if (!reported.insert(e.text + "\n" + t.text).second) continue;
+            ADD_FAILURE() << "page " << int(PAGE_GetID()) << ": \"" << LangEscape(t.text) << "\" is " << t.over_w
+                          << " pixels too wide and " << t.over_h << " too tall where \"" << LangEscape(e.text)
+                          << "\" fits";
+        }
+    }).run();
+    EXPECT_EQ(compared, static_cast<int>(english.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedLanguages, LanguageFit, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == 1 ? "German" : info.param == 2 ? "Spanish" : "French");
+                         });
 
 }  // namespace
