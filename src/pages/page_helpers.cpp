@@ -1,8 +1,11 @@
 #include "pages/page_helpers.h"
 
+#include <string.h>
+
 #include "config/display.h"
 #include "config/language.h"
 #include "core/misc.h"
+#include "gfx/lcd_string.h"
 #include "mixer/inputs.h"
 
 namespace {
@@ -57,6 +60,11 @@ void PAGE_StartPage(const char *title, PageActionCallback action) {
     PAGE_ShowHeader(title);
 }
 
+void PAGE_StartSubPage(const char *title, PageActionCallback action) {
+    PAGE_StartPage(title, action);
+    PAGE_SetModal(1);
+}
+
 bool PAGE_IsPress(uint32_t buttons, uint8_t flags, uint8_t button) {
     return (flags & (BUTTON_EV_PRESS | BUTTON_EV_LONGPRESS)) && (buttons & BUTTON_MASK(button));
 }
@@ -79,6 +87,44 @@ int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size) {
 void PAGE_ShowPlaceholder(void) {
     const char *title = PAGE_GetTitle(PAGE_GetID());
     PAGE_StartPage(_tr(title ? title : ""), PAGE_ExitToMenu);
+}
+
+namespace {
+int text_width(const char *text) {
+    uint16_t w, h;
+    LCD_GetStringDimensions(text, &w, &h);
+    return w;
+}
+uint8_t font_or_default(uint8_t font) { return font ? font : Display.label[LABEL_DEFAULT].font; }
+}  // namespace
+
+int PAGE_TextWidth(const char *text, uint8_t font) {
+    const uint8_t previous = LCD_SetFont(font_or_default(font));
+    const int w = text_width(text ? text : "");
+    LCD_SetFont(previous);
+    return w;
+}
+
+const char *PAGE_FitText(char *buf, unsigned size, const char *text, uint8_t font, int width) {
+    constexpr char ELLIPSIS[] = "..";
+    if (!size) return buf;
+    strlcpy(buf, text ? text : "", size);
+    const uint8_t previous = LCD_SetFont(font_or_default(font));
+    size_t len = strlen(buf);
+    if (text_width(buf) > width) {
+        // Whole characters come off the end until the text and the dots fit (at worst the dots).
+        while (len > 0) {
+            do {
+                len--;
+            } while (len > 0 && (static_cast<unsigned char>(buf[len]) & 0xc0) == 0x80);
+            buf[len] = 0;
+            if (len + sizeof ELLIPSIS > size) continue;
+            memcpy(buf + len, ELLIPSIS, sizeof ELLIPSIS);
+            if (text_width(buf) <= width) break;
+        }
+    }
+    LCD_SetFont(previous);
+    return buf;
 }
 
 namespace {

@@ -37,6 +37,7 @@ std::string header_of(uint8_t id) {
         case PAGEID_DATALOG: return "0 bytes left";                          // the room in the log
         case PAGEID_TXCFG: return "Configure";
         case PAGEID_CHANMON: return "Mixer output";                          // the view it opens in
+        case PAGEID_MAINCFG: return "Layout: Long-Press ENT";                // how to reach the positions
         default: return PAGE_GetName(id);
     }
 }
