@@ -32,14 +32,13 @@ constexpr LabelKind VALUE_KINDS[] = {LABEL_MODELNAME, LABEL_BIGBOX, LABEL_BIGBOX
 
 // Runs the firmware's file access in another directory (the firmware opens card files relative to
 // the working directory), and comes back.
+// A working directory that no longer exists is not come back to.
 class InDirectory {
 public:
-    explicit InDirectory(const fs::path &dir) : saved_(fs::current_path(ec_)) {
-        if (!ec_) fs::current_path(dir, ec_);
-    }
+    explicit InDirectory(const fs::path &dir) : saved_(fs::current_path(ec_)) { fs::current_path(dir, ec_); }
     ~InDirectory() {
         std::error_code ec;
-        fs::current_path(saved_, ec);
+        if (!saved_.empty()) fs::current_path(saved_, ec);
     }
     InDirectory(const InDirectory &) = delete;
     InDirectory &operator=(const InDirectory &) = delete;
@@ -49,6 +48,13 @@ private:
     std::error_code ec_;
     fs::path saved_;
 };
+
+// Resolved against the working directory (which may be gone: then as given).
+std::string absolute(const std::string &path) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.string();
+}
 
 std::string quoted(const std::string &text) { return "\"" + LangEscape(text) + "\""; }
 
@@ -126,7 +132,7 @@ std::vector<std::string> LangConversions(const std::string &text) {
     return out;
 }
 
-LangChecker::LangChecker(const std::string &card_dir) : card_(fs::absolute(card_dir).string()) {
+LangChecker::LangChecker(const std::string &card_dir) : card_(absolute(card_dir)) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(card_) / "media" / "config.ini", ec)) {
         theme_problems_.push_back(card_ + ": no media/config.ini, so no fonts to measure with");

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -255,6 +256,37 @@ SourceScan ScanSources(const std::string &dir) {
         ScanSource(content, name, &scan);
     }
     return scan;
+}
+
+void ScanCardTexts(const std::string &card_dir, SourceScan *scan) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(card_dir) / "template", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".ini") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    auto trimmed = [](const std::string &s) {
+        const size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    };
+    for (const fs::path &p : files) {
+        std::ifstream in(p);
+        std::string line, name, template_name;
+        int line_no = 0, name_line = 0, template_line = 0;
+        while (std::getline(in, line) && trimmed(line).compare(0, 1, "[") != 0) {
+            line_no++;
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            std::string key = trimmed(line.substr(0, eq));
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (key == "name") name = trimmed(line.substr(eq + 1)), name_line = line_no;
+            if (key == "template") template_name = trimmed(line.substr(eq + 1)), template_line = line_no;
+        }
+        const bool by_template = !template_name.empty();
+        const std::string where = "template/" + p.filename().string() + ":" +
+                                  std::to_string(by_template ? template_line : name_line);
+        add_text(scan, by_template ? template_name : name, where, false);
+    }
 }
 
 std::string LangEscape(const std::string &text) {

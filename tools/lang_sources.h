@@ -27,6 +27,10 @@ void ScanSource(const std::string &content, const std::string &name, SourceScan 
 // The texts of every .cpp and .h file under dir, files in path order; places are relative to the
 // parent of dir (so "src/pages/menus.cpp:12" for dir "src").
 SourceScan ScanSources(const std::string &dir);
+// Adds the texts of a card that the firmware translates where it shows them: the name of each
+// template in template/ (its "template" key before the first section, else its "name"), which
+// the template list shows. Places are card-relative ("template/plane.ini:1").
+void ScanCardTexts(const std::string &card_dir, SourceScan *scan);
 
 // A text as a language file writes it: line breaks and tabs as backslash-n and backslash-t.
 std::string LangEscape(const std::string &text);

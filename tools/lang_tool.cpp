@@ -1,19 +1,22 @@
 // orvane-lang: the texts the firmware translates, and the check of language files against them.
 //
-//   orvane-lang texts [--src DIR]                   every text, with the place it is written first
-//   orvane-lang template [--src DIR] NAME           a new language file: NAME, then every text as a
+//   orvane-lang texts [--src DIR] [--card DIR]      every text, with the place it is written first
+//   orvane-lang template [--src DIR] [--card DIR] NAME
+//                                                   a new language file: NAME, then every text as a
 //                                                   pair whose translation is still the English text
 //   orvane-lang check [--src DIR] [--card DIR] FILE...
-//                                                   checks language files (see lang_check.h); the card
-//                                                   whose theme and fonts measure the texts is, unless
-//                                                   given, the one the file lies on (CARD/language/FILE)
+//                                                   checks language files (see lang_check.h)
 //
-// The sources are those the tool was built from unless --src names others. Exit code 0 when
+// The texts are those of the sources (by default the ones the tool was built from) and of a card's
+// templates (lang_sources.h). The card is, unless given, the bundled one for texts and template,
+// and for check the one the file lies on (CARD/language/FILE), whose theme and fonts also measure
+// the translations. Exit code 0 when
 // nothing is wrong, 1 when a check reports an error (or a text cannot be written in a language
 // file), 2 for a wrong command line or a file that cannot be read.
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,16 +33,17 @@ namespace fs = std::filesystem;
 namespace {
 int usage() {
     fprintf(stderr,
-            "usage: orvane-lang texts [--src DIR]\n"
-            "       orvane-lang template [--src DIR] NAME\n"
+            "usage: orvane-lang texts [--src DIR] [--card DIR]\n"
+            "       orvane-lang template [--src DIR] [--card DIR] NAME\n"
             "       orvane-lang check [--src DIR] [--card DIR] FILE...\n");
     return 2;
 }
 
-// Problems of the sources themselves, and English texts that share a hash (harmless until a
-// language file translates one of them).
-int report_scan(const SourceScan &scan) {
+// Problems of the sources themselves, and (with hashes) English texts that share a hash: harmless
+// until a language file translates one of them, which its check reports.
+int report_scan(const SourceScan &scan, bool hashes) {
     for (const std::string &p : scan.problems) fprintf(stderr, "%s: error\n", p.c_str());
+    if (!hashes) return scan.problems.empty() ? 0 : 1;
     std::map<uint16_t, const SourceText *> by_hash;
     for (const SourceText &t : scan.texts) {
         auto [it, fresh] = by_hash.emplace(fnv_16_str(t.text.c_str()), &t);
@@ -54,23 +58,27 @@ int report_scan(const SourceScan &scan) {
 int list_texts(const SourceScan &scan) {
     for (const SourceText &t : scan.texts)
         printf("%s: %s%s\n", t.where.c_str(), LangEscape(t.text).c_str(), t.format ? "  (format)" : "");
-    return report_scan(scan);
+    return report_scan(scan, true);
 }
 
 int write_template(const SourceScan &scan, const std::string &name) {
     printf("%s\n", name.c_str());
     for (const SourceText &t : scan.texts) printf("\n# %s\n:%s\n%s\n", t.where.c_str(), LangEscape(t.text).c_str(), LangEscape(t.text).c_str());
-    return report_scan(scan);
+    return report_scan(scan, true);
 }
 
-int check_file(const std::string &path, const std::string &card, const SourceScan &scan) {
+int check_file(const std::string &path, const std::string &card, SourceScan scan) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         fprintf(stderr, "%s: cannot be read\n", path.c_str());
         return 2;
     }
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string card_dir = card.empty() ? fs::absolute(path).parent_path().parent_path().string() : card;
+    std::error_code ec;
+    const fs::path file = fs::absolute(path, ec);
+    const std::string card_dir = !card.empty() ? card : ec ? fs::path(path).parent_path().parent_path().string()
+                                                           : file.parent_path().parent_path().string();
+    ScanCardTexts(card_dir, &scan);
     const LangChecker checker(card_dir);
     const LangReport r = checker.check(fs::path(path).filename().string(), content, scan);
     auto print = [&](const LangFinding &f, const char *kind) {
@@ -99,7 +107,7 @@ int main(int argc, char **argv) {
     for (int i = 2; i < argc; i++) {
         if (strcmp(argv[i], "--src") == 0 && i + 1 < argc)
             src = argv[++i];
-        else if (strcmp(argv[i], "--card") == 0 && i + 1 < argc && command == "check")
+        else if (strcmp(argv[i], "--card") == 0 && i + 1 < argc)
             card = argv[++i];
         else if (argv[i][0] == '-')
             return usage();
@@ -110,14 +118,14 @@ int main(int argc, char **argv) {
         fprintf(stderr, "%s: no such source folder\n", src.c_str());
         return 2;
     }
-    const SourceScan scan = ScanSources(src);
+    SourceScan scan = ScanSources(src);
+    if (command == "check" && !args.empty()) {
+        int status = report_scan(scan, false);
+        for (const std::string &path : args) status = std::max(status, check_file(path, card, scan));
+        return status;
+    }
+    ScanCardTexts(card.empty() ? ORVANE_SOURCE_DIR "/filesystem/k7zr" : card, &scan);
     if (command == "texts" && args.empty()) return list_texts(scan);
     if (command == "template" && args.size() == 1) return write_template(scan, args[0]);
-    if (command != "check" || args.empty()) return usage();
-    int status = report_scan(scan);
-    for (const std::string &path : args) {
-        const int s = check_file(path, card, scan);
-        if (s > status) status = s;
-    }
-    return status;
+    return usage();
 }

@@ -365,7 +365,7 @@ void PAGE_ShowInvalidStandardMixerDialog(GuiObject *obj) {
     if (!can_open()) return;
     stdmixer_obj = obj;
     open(Kind::STD_MIXER, LARGE_BOX, nullptr, translated, stdmixer_done, DIALOG_OK_CANCEL,
-         _tr_noop("Model needs reset\nfor standard mixer"));
+         _tr_noop("Model needs a reset\nfor standard mixer"));
 }
 
 void PAGE_ShowResetPermTimerDialog(const char *title, int index) {

@@ -336,7 +336,8 @@ private:
 };
 
 TEST(LanguageTour, EveryTextTheFirmwareTranslatesIsFoundInTheSources) {
-    const SourceScan scan = ScanSources(std::string(ORVANE_SOURCE_DIR) + "/src");
+    SourceScan scan = ScanSources(std::string(ORVANE_SOURCE_DIR) + "/src");
+    ScanCardTexts(std::string(ORVANE_SOURCE_DIR) + "/filesystem/k7zr", &scan);
     std::set<std::string> asked;
     Tour(0, [](int) {}, &asked).run();
     ASSERT_GT(asked.size(), 30u);

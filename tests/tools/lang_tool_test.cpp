@@ -72,6 +72,21 @@ TEST(LangSources, TextsALanguageFileCannotHoldAreProblems) {
     EXPECT_EQ(scan.problems[2], "y.cpp:2: a language file cannot hold a carriage return: c\rd");
 }
 
+TEST(LangSources, TemplateNamesOfTheCard) {
+    Card card;
+    card.write("template/plane.ini", "; a comment\nname=Trainer\n template = Plane \n[radio]\ntemplate=inner\n");
+    card.write("template/quad.ini", "name=Quad\n[mixer]\n");
+    card.write("template/glider.ini", "[radio]\nname=not in the header\n");
+    card.write("template/readme.txt", "template=not a template\n");
+    SourceScan scan;
+    ScanCardTexts(card.path(), &scan);
+    ASSERT_EQ(scan.texts.size(), 2u);
+    EXPECT_EQ(scan.texts[0].text, "Plane");
+    EXPECT_EQ(scan.texts[0].where, "template/plane.ini:3");
+    EXPECT_EQ(scan.texts[1].text, "Quad");
+    EXPECT_EQ(scan.texts[1].where, "template/quad.ini:1");
+}
+
 // Two texts with the same 16-bit hash, found among short names.
 std::pair<std::string, std::string> HashTwins() {
     std::vector<std::string> seen(65536);
@@ -206,11 +221,11 @@ TEST(LangTool, ChecksFilesAndListsTexts) {
     card.write("language/langde.txt", "Deutsch\n:Save\nSpeichern\n:Load\nLaden\n");
     card.write("language/langfr.txt", "Fran\xC3\xA7" "ais\n:Save\nEnregistrer\n=Exit\n");
 
-    const RunResult texts = RunProgram(ORVANE_LANG_PATH, {"texts", "--src", card.file("src")});
+    const RunResult texts = RunProgram(ORVANE_LANG_PATH, {"texts", "--src", card.file("src"), "--card", card.path()});
     EXPECT_EQ(texts.exit_code, 0) << texts.err;
     EXPECT_EQ(texts.out, "src/pages/p.cpp:1: Save\nsrc/pages/p.cpp:1: Exit\n");
 
-    const RunResult templ = RunProgram(ORVANE_LANG_PATH, {"template", "--src", card.file("src"), "Italiano"});
+    const RunResult templ = RunProgram(ORVANE_LANG_PATH, {"template", "--src", card.file("src"), "--card", card.path(), "Italiano"});
     EXPECT_EQ(templ.exit_code, 0) << templ.err;
     EXPECT_EQ(templ.out, "Italiano\n\n# src/pages/p.cpp:1\n:Save\nSave\n\n# src/pages/p.cpp:1\n:Exit\nExit\n");
 
