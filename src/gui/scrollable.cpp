@@ -139,13 +139,16 @@ GuiObject *GUI_CreateScrollable(GuiScrollable *obj, uint16_t x, uint16_t y, uint
     *obj = GuiScrollable{};
     obj->item_count = item_count;
     obj->row_height = GUI_SaneMetric(row_height, FALLBACK_ROW_HEIGHT, "the row height of a list");
-    // At least one row, even one taller than the box.
-    const int fit = (h + obj->row_height / 2) / obj->row_height;
-    obj->max_visible_rows = static_cast<uint8_t>(min(max(fit, 1), item_count));
     obj->row_cb = row_cb;
     obj->getobj_cb = getobj_cb;
     obj->size_cb = size_cb;
     obj->data = data;
+    // At least one row, even one taller than the box; at most the units the whole list has (rows
+    // of several units: more than the count of rows).
+    const int fit = max((h + obj->row_height / 2) / obj->row_height, 1);
+    int units = 0;
+    for (int r = 0; r < item_count && units < fit; r++) units += row_size(obj, r);
+    obj->max_visible_rows = static_cast<uint8_t>(min(fit, units));
     const uint16_t box_w = w > SCROLLBAR_WIDTH ? w - SCROLLBAR_WIDTH : 0;
     init_object(&obj->header, x, y, box_w, h, TypeScrollable, OBJ_SELECTABLE);
     GUI_CreateScrollbar(&obj->scrollbar, static_cast<uint16_t>(x + box_w), y, h, item_count, &obj->header, nullptr,

@@ -1,7 +1,7 @@
 // What many pages repeat, written once: the start of a setup page (header and action callback),
-// Exit back to the menu, a row of label and value selector (or button), a scrolling list of such
-// rows (grouped under section titles where the page has them), and the placeholder of a page not
-// built yet.
+// Exit back to the menu, a row of label and value selector (or button), source selectors, a
+// scrolling list of such rows (grouped under section titles where the page has them), and the
+// placeholder of a page not built yet.
 //
 // A typical setup page (its records in the page object area, see pages/pages.h):
 //
@@ -53,6 +53,10 @@ int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size);
 // A page not built yet: its title in the header, Exit back to the menu.
 void PAGE_ShowPlaceholder(void);
 
+// A long press the page takes for itself (a long Enter that saves): the object the press touched is
+// let go without its release action, so that the end of the hold does not also press it.
+void PAGE_CancelTouch(void);
+
 // Width in pixels of text in font (0: the theme's default font).
 int PAGE_TextWidth(const char *text, uint8_t font);
 // text into buf (size bytes), shortened with ".." at its end until it is at most width pixels wide
@@ -64,7 +68,7 @@ const char *PAGE_FitText(char *buf, unsigned size, const char *text, uint8_t fon
 struct PageLabelRow {
     GuiLabel label;
     GuiTextSelect value;  // the control: a value selector, or
-    GuiButton button;     // a button
+    GuiButton button;     // a button; or, beside a selector, the label of a row whose label is pressed
     GuiLabel section;     // a section title above the row, when it has one
 };
 
@@ -106,18 +110,20 @@ void PAGE_SourceInvert(GuiObject *obj, void *source);                           
 
 // ---- Scrolling lists -----------------------------------------------------------------------------
 
-// A scrollable from below the header to the bottom of the screen, full width, with item_count
-// rows (at most 255), one row unit per row_height pixels (0: the theme's line_space), rows of
-// size_cb units (null: one each).
+// A scrollable from below the header to the bottom of the screen, width wide (the scroll bar takes
+// its last 4 pixels), with item_count rows (at most 255), one row unit per row_height pixels (0:
+// the theme's line_space), rows of size_cb units (null: one each).
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data, GuiRowSizeCallback size_cb = nullptr, int row_height = 0);
+                           void *data, GuiRowSizeCallback size_cb = nullptr, int row_height = 0,
+                           int width = LCD_WIDTH);
 
 // Rows built at a time: more than any theme shows on the screen (rows past it stay empty).
 constexpr int PAGE_LIST_ROWS = 12;
 
 // What one row of the list shows; filled in by the page's row callback (all null at the call).
 // The callback only describes the row: the list also asks it how high a row is (a row with a
-// section title takes two lines), so it must do nothing else.
+// section title, or of two lines, takes two), and again when the rows are refreshed, so what it
+// says may change but it must do nothing else.
 struct PageListRow {
     const char *label;            // the label's text, or
     GuiStringCallback label_cb;   // its text produced at every draw (given data)
@@ -126,9 +132,13 @@ struct PageListRow {
     GuiSelectInputCallback input_cb;   // a source selector (PAGE_SourceInput)
     GuiStringCallback button_cb_text;  // with button_cb: the control is a button showing this text
     GuiButtonCallback button_cb;
+    GuiButtonCallback label_press;     // the label is a button showing label_cb's text; Enter calls this
     void *data;                        // for the callbacks
-    bool disabled;                     // the selector shows its value but does not change it
+    bool disabled;                     // the selector shows its value but does not change it (a button: no frame)
+    bool label_disabled;               // the label button is drawn without its frame (its callback still runs)
     const char *section;               // a section title drawn above the row, one line_space up
+    uint8_t lines;                     // 2 (without a section): the label on its own line, the control
+                                       // below it from the row's left edge
     uint8_t value_x;                   // the control's left edge when not the list's (0); its
                                        // right edge stays the list's
 };
@@ -142,14 +152,21 @@ struct PageList {
     uint8_t value_x, value_w;
 };
 
-// A list (PAGE_CreateList) of item_count rows of label and value selector or button; the focus goes to
-// position (as PAGE_ListPosition gave it; 0 is the first row). Returns the focused object.
+// A list (PAGE_CreateList) of item_count rows of label and value selector or button, width wide;
+// the focus goes to position (as PAGE_ListPosition gave it; 0 is the first row). Returns the
+// focused object.
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
-                              void *data, uint16_t position);
+                              void *data, uint16_t position, int width = LCD_WIDTH);
 // The focused row's position, for the page's exit to keep until the next visit.
 uint16_t PAGE_ListPosition(PageList *list);
 // The control of row absrow while it is built (to enable or redraw it), else null:
-// GUI_GetScrollableObj(&list->scrollable, absrow, 0).
+// GUI_GetScrollableObj(&list->scrollable, absrow, 0) (of a row whose label is a button: that
+// button; its selector is column 1).
+// The row of the focused object, or -1 when the focus is not on a row of the list.
+int PAGE_ListFocusedRow(PageList *list);
+// Asks the row callback again for the rows built and redraws them: what they show, and which are
+// disabled, follows at once.
+void PAGE_ListRefresh(PageList *list);
 
 // Rebuilds the rows in view (after a change of what they hold), keeping the focus on the same
 // position; for any scrollable. Not from inside a value step of a held button (the selector being

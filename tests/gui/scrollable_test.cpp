@@ -259,6 +259,14 @@ TEST_F(Scrollables, AShortListHasNoScrollBar) {
     EXPECT_TRUE(ScreenMatches(screen(), 124, 0, std::vector<std::string>(32, "...."), "no_scroll_bar"));
 }
 
+// Fewer rows than the box has units, one of them tall: all of them fit, and show.
+TEST_F(Scrollables, AShortListWithATallRowShowsWhole) {
+    list.tall = 1u << 1;
+    create(4, 0, 40);  // 5 units of 8 pixels for 1 + 2 + 1 + 1
+    EXPECT_EQ(shown(), 4);
+    EXPECT_TRUE(list.scrollable.scrollbar.header.flags & OBJ_HIDDEN);
+}
+
 TEST_F(Scrollables, RemovingTheListRemovesItsRowsAndBar) {
     create(10, 0, 32);
     GUI_SetSelected(GUI_ShowScrollableRowOffset(&list.scrollable, 2));

@@ -35,6 +35,7 @@ std::string header_of(uint8_t id) {
         case PAGEID_SETTIMER: return std::string(PAGE_GetName(id)) + " 1";  // and the timer's number
         case PAGEID_TRIM: return "Input";                                    // column titles
         case PAGEID_DATALOG: return "0 bytes left";                          // the room in the log
+        case PAGEID_MIXER: return "Mixer    Reorder:Hold R+";                // and how to reorder
         case PAGEID_TXCFG: return "Configure";
         case PAGEID_CHANMON: return "Mixer output";                          // the view it opens in
         case PAGEID_MAINCFG: return "Layout: Long-Press ENT";                // how to reach the positions
