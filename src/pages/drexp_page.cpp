@@ -135,10 +135,12 @@ void PAGE_DrExpInit(int8_t) {
 
     PAGE_StartPage("", PAGE_ExitToMenu);
     show_axis(o);
-    const uint16_t top = Display.metrics.header_height;
-    GUI_CreateScrollable(&o.list, 0, top, LIST_W, static_cast<uint16_t>(LCD_HEIGHT - top),
-                         static_cast<uint8_t>(2 * Display.metrics.line_space), static_cast<uint8_t>(s.count), rate_row,
-                         rate_object, nullptr, nullptr);
+    // As high as the rows that fit whole: the list scrolls to a row whose values would be cut off.
+    const int top = Display.metrics.header_height, row_h = 2 * Display.metrics.line_space;
+    const int rows = (LCD_HEIGHT - top) / row_h;
+    GUI_CreateScrollable(&o.list, 0, static_cast<uint16_t>(top), LIST_W, static_cast<uint16_t>((rows ? rows : 1) * row_h),
+                         static_cast<uint8_t>(row_h), static_cast<uint8_t>(s.count), rate_row, rate_object, nullptr,
+                         nullptr);
     s.graph.mixer = s.mixers[current_pit_mode];
     s.graph.limit = POINT_LIMIT;
     s.graph.scaled = 1;

@@ -29,6 +29,20 @@ void show_modal_object() {
 
 class Pages : public PageTest {};
 
+// The first text of a page whose header is not its title, on a model that has no standard set-up.
+std::string first_text(uint8_t id) {
+    switch (id) {
+        case PAGEID_DREXP:
+        case PAGEID_THROCURVES:
+        case PAGEID_PITCURVES:
+        case PAGEID_GYROSENSE: return "Invalid model ini!";
+        case PAGEID_TRAVELADJ: return "";  // the column titles are in the header row
+        case PAGEID_SWASH: return "SwashType";
+        case PAGEID_SWITCHASSIGN: return "Press ENT to change";
+        default: return PAGE_GetName(id);
+    }
+}
+
 TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
     boot();
     for (int arg : {-1, 0}) {
@@ -41,7 +55,7 @@ TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
             wait(300);  // its events
             const Texts texts = ScreenTexts();
             ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts[0], PAGE_GetName(id)) << "the header";
+            EXPECT_EQ(texts[0], first_text(id)) << "the header";
             key("Escape");
             EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
         }
@@ -70,7 +84,8 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
                 if (PAGE_GetID() == PAGEID_MENU) {  // a sub-menu: back out of it
                     key("Escape");
                 } else {
-                    EXPECT_EQ(ScreenTexts().at(0), row) << "the page shows the title of its row";
+                    EXPECT_EQ(PAGE_GetName(PAGE_GetID()), row) << "the page of its row";
+                    EXPECT_EQ(ScreenTexts().at(0), first_text(PAGE_GetID())) << "its header";
                     key("Escape");
                 }
                 ASSERT_EQ(FocusedText(), row);
