@@ -44,17 +44,22 @@ int adjust_row(const GuiScrollable *s, int row, int shift) {
     int remaining = s->max_visible_rows;
     int r = row, top = row;
     while (r < s->item_count && remaining > 0) remaining -= row_size(s, r++);
+    const int bottom = r - 1;  // the last row counted
+    bool to_bottom = false;
     if (remaining < 0) {
         if (shift <= 0) {
-            remaining += row_size(s, r - 1);
-        } else if (s->cur_row + s->visible_rows + shift > r - 1) {
+            remaining += row_size(s, bottom);
+        } else if (s->cur_row + s->visible_rows + shift > bottom) {
             top = r;
             remaining = s->max_visible_rows;
+            to_bottom = true;
         }
     }
     while (top > 0 && remaining > 0) remaining -= row_size(s, --top);
     if (shift <= 0 && top - remaining == row) return row;
-    if (remaining < 0 && top < row) return top + 1;
+    // The row the count ended on does not fit whole. Making a row of several units the bottom one
+    // can take the top past the row asked for (unless that row alone is taller than the box).
+    if (remaining < 0 && (top < row || (to_bottom && top < bottom))) return top + 1;
     return top;
 }
 

@@ -14,6 +14,7 @@
 
 PageObjectArea gui_objs;
 alignas(PAGE_AREA_ALIGN) unsigned char pagemem[PAGE_MEM_SIZE];
+alignas(PAGE_AREA_ALIGN) unsigned char subpagemem[PAGE_SUBMEM_SIZE];
 LabelDesc labelDesc;
 
 namespace {
@@ -210,6 +211,14 @@ void PAGE_ShowHeaderWithHeight(const char *title, uint8_t font, uint16_t w, uint
     // A second header on the same page replaces the first (one record cannot be listed twice).
     if (headerLabel.header.flags & OBJ_USED) GUI_RemoveObj(&headerLabel.header);
     GUI_CreateLabelBox(&headerLabel, 0, 0, w, h, &desc, nullptr, nullptr, title);
+}
+
+void PAGE_RedrawHeader(void) {
+    if (!(headerLabel.header.flags & OBJ_USED)) return;
+    // The header clears its whole box: what the page put over it is drawn again after it.
+    const GuiBox &h = headerLabel.header.box;
+    for (GuiObject *o = &headerLabel.header; o; o = o->next)
+        if (o->box.x < h.x + h.width && o->box.y < h.y + h.height) _GUI_Redraw(o);
 }
 
 void PAGE_ShowHeader_ExitOnly(void) {}

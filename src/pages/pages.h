@@ -83,6 +83,7 @@ constexpr size_t PAGE_AREA_ALIGN = alignof(max_align_t);
 constexpr size_t PAGE_DIALOG_OBJS_SIZE = 512;  // the system dialog's record
 constexpr size_t PAGE_OBJS_SIZE = 4096;        // the current page's widget records
 constexpr size_t PAGE_MEM_SIZE = 2048;         // the current page's private state
+constexpr size_t PAGE_SUBMEM_SIZE = 256;       // the state of a sub-screen shown over a page
 
 struct PageObjectArea {
     // First part: the system dialog, so that a dialog can open over any page.
@@ -93,6 +94,10 @@ struct PageObjectArea {
 extern PageObjectArea gui_objs;
 // Private state of the current page; the framework never clears it.
 alignas(PAGE_AREA_ALIGN) extern unsigned char pagemem[PAGE_MEM_SIZE];
+// State of a sub-screen that several pages show over themselves (the curve editor, the reorder
+// list): apart from the page's own, so that the page's state is still there when it comes back.
+// The framework never clears it either.
+alignas(PAGE_AREA_ALIGN) extern unsigned char subpagemem[PAGE_SUBMEM_SIZE];
 
 // A record laid over one of the areas; the compiler checks that it fits (the instantiation names
 // the area whose size to raise).
@@ -118,6 +123,11 @@ T &PAGE_DialogObjects() {
 template <typename T>
 T &PAGE_Mem() {
     return PAGE_AreaRecord<T, PAGE_MEM_SIZE>(pagemem);
+}
+// The state of the sub-screen shown.
+template <typename T>
+T &PAGE_SubMem() {
+    return PAGE_AreaRecord<T, PAGE_SUBMEM_SIZE>(subpagemem);
 }
 
 // Scratch descriptor that pages copy and adjust: default font, LABEL_STYLE_LEFT, white.
@@ -163,6 +173,9 @@ unsigned PAGE_QuickPage(uint32_t buttons, uint8_t flags);
 // The header line: title at (0, 0), full width, the theme's header height, underlined.
 void PAGE_ShowHeader(const char *title);
 void PAGE_ShowHeaderWithHeight(const char *title, uint8_t font, uint16_t w, uint16_t h);
+// Redraws the header (and what lies over it), for a title whose text, a buffer of the page's,
+// changed.
+void PAGE_RedrawHeader(void);
 void PAGE_ShowHeader_ExitOnly(void);  // these three do nothing on this display
 void PAGE_ShowHeader_SetLabel(void);
 void PAGE_RemoveHeader(void);

@@ -25,6 +25,7 @@ struct List {
     bool pressable = true;  // the labels take the focus
     bool selectors = false; // a selector after each label
     bool mixed = false;     // every fourth row (1, 5, 9, ...) is two units high
+    const int *sizes = nullptr;  // or the units of each row
     GuiLabel labels[MAX_ROWS];
     GuiTextSelect selectors_[MAX_ROWS];
     int row_of_slot[MAX_ROWS];
@@ -50,7 +51,10 @@ int row_cb(int absrow, int relrow, int y, void *) {
 GuiObject *getobj_cb(int relrow, int col, void *) {
     return col == 0 ? &list.labels[relrow].header : &list.selectors_[relrow].header;
 }
-int size_cb(int absrow, void *) { return list.mixed && absrow % 4 == 1 ? 2 : 1; }
+int size_cb(int absrow, void *) {
+    if (list.sizes) return list.sizes[absrow];
+    return list.mixed && absrow % 4 == 1 ? 2 : 1;
+}
 
 class Scrollables : public GuiTest {
 protected:
@@ -61,7 +65,7 @@ protected:
     GuiObject *create(int rows, uint16_t y, uint16_t h, uint8_t row_height = 8) {
         list.rows = rows;
         return GUI_CreateScrollable(&list.scrollable, 0, y, 128, h, row_height, static_cast<uint8_t>(rows), row_cb,
-                                    getobj_cb, list.mixed ? size_cb : nullptr, nullptr);
+                                    getobj_cb, list.mixed || list.sizes ? size_cb : nullptr, nullptr);
     }
     // The absolute row of the focused object (-1 when the focus is not on a row's object).
     int focused_row() const {
@@ -105,6 +109,26 @@ TEST_F(Scrollables, ThirtyRowsOfMixedHeightsOneRowAtATime) {
         ASSERT_EQ(focused_row(), r);
         EXPECT_EQ(top(), up_top[r]) << "up to row " << r;
         EXPECT_LT(r, top() + shown());
+    }
+}
+
+// A two-unit row right below a full box: Down onto it scrolls it into view whole, the focus on it;
+// and Up back to the top.
+TEST_F(Scrollables, DownOntoATallRowBelowAFullBoxShowsItWhole) {
+    static const int sizes[] = {1, 2, 1, 1, 2, 1, 1, 2, 1};
+    list.sizes = sizes;
+    create(9, 8, 40);  // 5 units of 8 pixels: rows 0-3 fill it
+    EXPECT_EQ(shown(), 4);
+    GUI_SetSelected(GUI_ShowScrollableRowOffset(&list.scrollable, 0));
+    for (int r = 1; r < 9; r++) {
+        key("Down");
+        ASSERT_EQ(focused_row(), r);
+        EXPECT_LT(r, top() + shown()) << "row " << r << " shown";
+    }
+    for (int r = 7; r >= 0; r--) {
+        key("Up");
+        ASSERT_EQ(focused_row(), r);
+        EXPECT_LE(top(), r);
     }
 }
 

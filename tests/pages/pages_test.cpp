@@ -29,7 +29,8 @@ void show_modal_object() {
 
 class Pages : public PageTest {};
 
-// The first text of a page whose header is not its title, on a model that has no standard set-up.
+// What the header of a page starts with: its title, but for the standard pages that show something
+// else there (on a model that has no standard set-up).
 std::string first_text(uint8_t id) {
     switch (id) {
         case PAGEID_DREXP:
@@ -55,7 +56,8 @@ TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
             wait(300);  // its events
             const Texts texts = ScreenTexts();
             ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts[0], first_text(id)) << "the header";
+            // The header starts with the title (the mixer list adds a hint to it).
+            EXPECT_EQ(texts[0].rfind(first_text(id), 0), 0u) << "the header: " << texts[0];
             key("Escape");
             EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
         }
@@ -85,7 +87,7 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
                     key("Escape");
                 } else {
                     EXPECT_EQ(PAGE_GetName(PAGE_GetID()), row) << "the page of its row";
-                    EXPECT_EQ(ScreenTexts().at(0), first_text(PAGE_GetID())) << "its header";
+                    EXPECT_EQ(ScreenTexts().at(0).rfind(first_text(PAGE_GetID()), 0), 0u) << "its header";
                     key("Escape");
                 }
                 ASSERT_EQ(FocusedText(), row);
