@@ -1,12 +1,14 @@
 // Throttle and pitch curves of the standard mixer mode: the nine-point curve of each flight mode
 // (and of the pitch's throttle hold), beside a graph of it. Points the pilot has not taken over
-// (Enter on a point) follow from their neighbours in a straight line.
+// (Enter on a point) follow from their neighbours in a straight line. A long Enter opens the curve
+// editor on the curve shown, for what the page does not offer (smoothing, the number of points).
 #include "config/display.h"
 #include "config/language.h"
 #include "gui/label.h"
 #include "gui/textsel.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_standard.h"
+#include "pages/curve_editor.h"
 #include "pages/page_table.h"
 #include "pages/std_pages.h"
 
@@ -51,6 +53,7 @@ struct CurvesState {
     unsigned count;
     uint8_t positions;  // of the "Fly mode" switch
     StdGraph graph;     // its mixer is the current one, or null
+    uint8_t editing;    // the curve editor is shown over the page
 };
 
 // Kept across visits.
@@ -61,6 +64,7 @@ uint8_t pit_hold_state;  // the open page's channel has a hold mixer
 uint8_t selectable_bitmaps[2 * NUM_MODES];
 
 CurvesState &state() { return PAGE_Mem<CurvesState>(); }
+void show_curves(CurveMode mode);
 CurvesObjs &objs() { return PAGE_Objects<CurvesObjs>(); }
 
 uint8_t role_channel() { return curve_mode == CURVE_MODE_THROTTLE ? mapped_std_channels.thro : mapped_std_channels.pitch; }
@@ -210,6 +214,20 @@ void show_points(CurvesObjs &o) {
     }
 }
 
+void reopen(void) { show_curves(static_cast<CurveMode>(curve_mode)); }
+
+unsigned curves_buttons(uint32_t buttons, uint8_t flags, void *data) {
+    if ((flags & BUTTON_EV_LONGPRESS) && (buttons & BUTTON_MASK(BUT_ENTER))) {
+        Mixer *mixer = current_mixer();
+        if (!mixer || mixer->curve.type == CURVE_NONE || mixer->curve.type >= CURVE_LAST) return 1;
+        BUTTON_InterruptLongPress();
+        state().editing = 1;
+        MIXPAGE_EditCurves(&mixer->curve, reopen, SRC_IS_INVERTED(mixer->src));
+        return 1;
+    }
+    return PAGE_ExitToMenu(buttons, flags, data);
+}
+
 void show_curves(CurveMode mode) {
     curve_mode = mode;
     CurvesState &s = state();
@@ -225,7 +243,7 @@ void show_curves(CurveMode mode) {
     // A mode this page does not offer (left by the other page) shows "Normal".
     if (!mode_offered(pit_mode)) pit_mode = 0;
 
-    PAGE_StartPage(_tr("Mode"), PAGE_ExitToMenu);
+    PAGE_StartPage(_tr("Mode"), curves_buttons);
     const uint16_t widget_h = Display.metrics.header_widget_height;
     const LabelDesc *desc = &Display.label[LABEL_TEXTSEL];
     GUI_SetSelected(GUI_CreateTextSelectPlate(&o.mode, MODE_X, 0, MODE_W, widget_h, desc, nullptr, mode_value, nullptr));
@@ -239,4 +257,6 @@ void show_curves(CurveMode mode) {
 
 void PAGE_ThroCurvesInit(int8_t) { show_curves(CURVE_MODE_THROTTLE); }
 void PAGE_PitCurvesInit(int8_t) { show_curves(CURVE_MODE_PITCH); }
-void PAGE_CurvesEvent(void) { STDPAGE_GraphEvent(&objs().graph, &state().graph); }
+void PAGE_CurvesEvent(void) {
+    if (!state().editing) STDPAGE_GraphEvent(&objs().graph, &state().graph);
+}

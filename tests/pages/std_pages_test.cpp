@@ -1,6 +1,7 @@
-// The standard mixer mode's pages of fixed roles: travel adjust, throttle hold, gyro sense, swash,
-// switch assignment and dual rates, on a helicopter made from the card's standard template. Each
-// edits the model at once: what the channels then carry and what the saved model holds.
+// The standard mixer mode's pages of channels and fixed roles: reverse, sub-trim, fail-safe, travel
+// adjust, throttle hold, gyro sense, swash, switch assignment and dual rates, on a helicopter made
+// from the card's standard template. Each edits the model at once: what the channels then carry
+// and what the saved model holds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,92 @@ class StdPages : public StdPageTest {};
 
 // Channel 4 is the rudder, channel 3 the throttle (the DEVO stick order).
 constexpr int RUDDER = 3, THROTTLE = 2, GEAR = 4;
+
+TEST_F(StdPages, ReverseFromTheKeys) {
+    boot_heli();
+    open("Reverse");
+    EXPECT_TRUE(ShowsScreen("std_reverse"));
+    press("Down", 3);
+    EXPECT_EQ(FocusedText(), "Normal");
+    key("Right");
+    EXPECT_EQ(FocusedText(), "Reversed");
+    key("Right");
+    EXPECT_EQ(FocusedText(), "Reversed") << "Right sets, it does not toggle";
+    key("Return");
+    EXPECT_EQ(FocusedText(), "Reversed") << "Enter does nothing here";
+    press("w", 2);  // rudder right
+    wait(100);
+    const int32_t reversed = sim->channel(RUDDER);
+    EXPECT_LT(reversed, 0);
+    EXPECT_TRUE(ShowsScreen("std_reverse_rudder"));
+    EXPECT_NE(Section(saved_model(), "[channel4]").find("\nreverse=1\n"), std::string::npos);
+
+    // And back on the next run.
+    boot();
+    open("Reverse");
+    press("Down", 3);
+    key("Left");
+    EXPECT_EQ(FocusedText(), "Normal");
+    press("w", 2);
+    wait(100);
+    EXPECT_EQ(sim->channel(RUDDER), -reversed);
+}
+
+TEST_F(StdPages, SubtrimInTenthsOfAPercent) {
+    boot_heli();
+    open("Subtrim");
+    press("Down", 3);
+    EXPECT_EQ(FocusedText(), "0.0");
+    ASSERT_TRUE(press_until("Left", "-2.5"));
+    EXPECT_EQ(Model.limits[RUDDER].subtrim, -25);
+    wait(100);
+    EXPECT_EQ(sim->channel(RUDDER), -250);
+    EXPECT_TRUE(ShowsScreen("std_subtrim"));
+    ASSERT_TRUE(press_until("Right", "0.5"));
+    wait(100);
+    EXPECT_EQ(sim->channel(RUDDER), 50);
+    EXPECT_NE(Section(saved_model(), "[channel4]").find("\nsubtrim=5\n"), std::string::npos);
+}
+
+TEST_F(StdPages, FailSafeIsTurnedOnAndOffWithEnter) {
+    boot_heli();
+    open("Fail-safe");
+    EXPECT_TRUE(ShowsScreen("std_failsafe"));
+    EXPECT_EQ(ScreenTexts(), (Texts{"Fail-safe", "1-ELE", "Off", "2-AIL", "Off", "3-THR", "-100", "4-RUD", "Off",
+                                    "5-SW B", "Off"}));
+    press("Down", 3);
+    key("Right");
+    EXPECT_EQ(FocusedText(), "Off") << "no value while it is off";
+    key("Return");
+    EXPECT_EQ(FocusedText(), "0");
+    key("Right", 800);
+    const std::string held = FocusedText();
+    EXPECT_EQ(std::stoi(held) % 5, 0) << "five at a time while held: " << held;
+    key("Up");
+    key("Return");
+    EXPECT_EQ(FocusedText(), "Off");
+    const std::string model = saved_model();
+    EXPECT_NE(Section(model, "[channel4]").find("\nfailsafe=" + held + "\n"), std::string::npos) << model;
+    EXPECT_EQ(Section(model, "[channel3]").find("failsafe"), std::string::npos) << model;
+}
+
+TEST_F(StdPages, ChannelsPastTheLimitsShowNone) {
+    boot_heli({{"num_channels=8", "num_channels=18"}});
+    ASSERT_EQ(Model.num_channels, 18);
+    for (const char *page : {"Reverse", "Subtrim", "Fail-safe"}) {
+        SCOPED_TRACE(page);
+        open(page);
+        ASSERT_TRUE(press_until("Up", "None", 4)) << "the last row";
+        key("Right");
+        key("Return");
+        EXPECT_EQ(FocusedText(), "None");
+        const Texts texts = ScreenTexts();
+        EXPECT_EQ(texts.at(texts.size() - 2), "18-AUX13");
+        key("Escape");
+        key("Escape");
+        key("Escape");
+    }
+}
 
 TEST_F(StdPages, TravelAdjustSetsEachSideOfAChannel) {
     boot_heli();
