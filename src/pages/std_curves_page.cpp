@@ -202,7 +202,7 @@ void point_pressed(GuiObject *obj, void *data) {
     }
 }
 
-void show_points(CurvesObjs &o) {
+void STANDARD_DrawCurvePoints(CurvesObjs &o) {
     const LabelDesc *tiny = &Display.label[LABEL_TINY];
     for (const PointPlace &place : point_places) {
         PointEditor &editor = o.points[place.point];
@@ -248,7 +248,7 @@ void show_curves(CurveMode mode) {
     const LabelDesc *desc = &Display.label[LABEL_TEXTSEL];
     GUI_SetSelected(GUI_CreateTextSelectPlate(&o.mode, MODE_X, 0, MODE_W, widget_h, desc, nullptr, mode_value, nullptr));
     GUI_CreateTextSelectPlate(&o.hold, HOLD_X, 0, HOLD_W, widget_h, desc, nullptr, hold_value, nullptr);
-    show_points(o);
+    STANDARD_DrawCurvePoints(o);
     s.graph.limit = 10000;
     STDPAGE_CreateGraph(&o.graph, &s.graph, 10000);
     show_mode();

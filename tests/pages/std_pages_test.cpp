@@ -90,6 +90,42 @@ TEST_F(StdPages, FailSafeIsTurnedOnAndOffWithEnter) {
     EXPECT_EQ(Section(model, "[channel3]").find("failsafe"), std::string::npos) << model;
 }
 
+TEST_F(StdPages, ChannelsAreNamedByTheProtocolsStickOrder) {
+    struct Case {
+        const char *name;
+        ModelEdit protocol;
+        std::string hardware_extra;
+        Texts first_five;
+    };
+    const Case cases[] = {
+        {"AETRG", {"protocol=DEVO", "protocol=FrskyX"}, "", {"1-AIL", "2-ELE", "3-THR", "4-RUD", "5-SW B"}},
+        // Without a stick order the roles sit where the standard mode puts them then.
+        {"no protocol", {"protocol=DEVO\n", ""}, "", {"1-ELE", "2-AIL", "3-THR", "4-RUD", "5-GEAR"}},
+        {"no stock switches", {"", ""}, "extra-switches=nostock\n", {"1-ELE", "2-AIL", "3-THR", "4-RUD", "5-GEAR"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boot_heli({c.protocol});
+        if (!c.hardware_extra.empty()) {
+            write("hardware.ini", c.hardware_extra + card.read("hardware.ini"));  // before its sections
+            boot();
+        }
+        open("Reverse");
+        Texts labels;
+        const Texts texts = ScreenTexts();
+        for (size_t i = 1; i < texts.size(); i += 2) labels.push_back(texts[i]);
+        EXPECT_EQ(labels, c.first_five);
+        key("Escape");
+        key("Escape");
+        key("Escape");
+    }
+    open("Subtrim");
+    press("Up", 3);
+    const Texts texts = ScreenTexts();
+    EXPECT_EQ((Texts{texts.at(texts.size() - 6), texts.at(texts.size() - 4), texts.at(texts.size() - 2)}),
+              (Texts{"6-PIT", "7-AUX2", "8-AUX3"}));
+}
+
 TEST_F(StdPages, ChannelsPastTheLimitsShowNone) {
     boot_heli({{"num_channels=8", "num_channels=18"}});
     ASSERT_EQ(Model.num_channels, 18);
