@@ -23,17 +23,11 @@ constexpr int16_t GRAPH_RANGE = 12510;
 constexpr int32_t POINT_LIMIT = 12500;
 enum Column : int { COL_RATE, COL_EXPO };
 
-struct DrExpRow {
-    GuiLabel label;
-    GuiTextSelect rate;
-    GuiTextSelect expo;
-};
-
 struct DrExpObjs {
     GuiLabel invalid;
     GuiTextSelect axis;
     GuiScrollable list;
-    DrExpRow rows[STD_MAX_ROLE_MIXERS];
+    StdPairRow rows[STD_MAX_ROLE_MIXERS];
     GuiXYGraph graph;
 };
 
@@ -94,22 +88,20 @@ const char *expo_value(GuiObject *obj, int8_t step, void *data) {
 int rate_row(int absrow, int relrow, int y, void *) {
     if (relrow < 0 || relrow >= static_cast<int>(STD_MAX_ROLE_MIXERS) || absrow >= static_cast<int>(state().count))
         return 0;
-    DrExpRow &row = objs().rows[relrow];
+    StdPairRow &row = objs().rows[relrow];
     const uint16_t h = Display.metrics.line_height;
     const uint16_t top = static_cast<uint16_t>(y), below = static_cast<uint16_t>(y + Display.metrics.line_space);
     void *data = STDPAGE_Data(absrow);
     GUI_CreateLabelBox(&row.label, 0, top, LABEL_W, h, &Display.label[LABEL_DEFAULT], nullptr, nullptr,
                        STDMIX_ModeName(static_cast<unsigned>(absrow)));
     const LabelDesc *tiny = &Display.label[LABEL_TINY];
-    GUI_CreateTextSelectPlate(&row.rate, RATE_X, below, RATE_W, h, tiny, nullptr, rate_value, data);
-    GUI_CreateTextSelectPlate(&row.expo, EXPO_X, below, EXPO_W, h, tiny, nullptr, expo_value, data);
+    GUI_CreateTextSelectPlate(&row.value[COL_RATE], RATE_X, below, RATE_W, h, tiny, nullptr, rate_value, data);
+    GUI_CreateTextSelectPlate(&row.value[COL_EXPO], EXPO_X, below, EXPO_W, h, tiny, nullptr, expo_value, data);
     return 2;
 }
 
 GuiObject *rate_object(int relrow, int col, void *) {
-    if (relrow < 0 || relrow >= static_cast<int>(STD_MAX_ROLE_MIXERS)) return nullptr;
-    DrExpRow &row = objs().rows[relrow];
-    return col == COL_RATE ? &row.rate.header : &row.expo.header;
+    return STDPAGE_PairObject(objs().rows, STD_MAX_ROLE_MIXERS, relrow, col);
 }
 
 void show_axis(DrExpObjs &o) {

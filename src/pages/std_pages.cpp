@@ -102,6 +102,11 @@ GuiObject *STDPAGE_ShowRow(PageLabelRow *row, int index, int value_x, int value_
     return PAGE_CreateLabelRow(row, y, value_x, value_w, label, label_cb, value_cb, nullptr, data);
 }
 
+GuiObject *STDPAGE_PairObject(StdPairRow *rows, int count, int relrow, int col) {
+    if (relrow < 0 || relrow >= count || col < 0 || col > 1) return nullptr;
+    return &rows[relrow].value[col].header;
+}
+
 GuiObject *STDPAGE_CreateGraph(GuiXYGraph *obj, StdGraph *graph, int16_t y_range) {
     // Drawn for the inputs as they are now; the event redraws it when they move.
     MIXER_GetCachedInputs(graph->inputs, 0);

@@ -10,6 +10,7 @@
 
 #include "config/model.h"
 #include "gui/label.h"
+#include "gui/textsel.h"
 #include "gui/xygraph.h"
 #include "mixer/inputs.h"
 #include "pages/page_helpers.h"
@@ -49,6 +50,15 @@ void STDPAGE_ShowInvalid(GuiLabel *message);
 // one pixel below the header and a line apart. Returns the selector.
 GuiObject *STDPAGE_ShowRow(PageLabelRow *row, int index, int value_x, int value_w, const char *label,
                            GuiStringCallback label_cb, GuiSelectValueCallback value_cb, void *data);
+
+// A list row of a label and two selectors (a travel down and up, a rate and its expo).
+struct StdPairRow {
+    GuiLabel label;
+    GuiTextSelect value[2];
+};
+// Selector col (0 or 1) of visible row relrow of the count rows, for a scrollable's object
+// callback; null outside them.
+GuiObject *STDPAGE_PairObject(StdPairRow *rows, int count, int relrow, int col);
 
 // The graph of a role mixer beside its rows: 50 x 50 at (77, header_height), x -100..100 %, with the
 // current point at the mixer's source. The record stays in the page memory with the graph.

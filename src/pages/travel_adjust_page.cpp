@@ -15,17 +15,11 @@ constexpr int TRAVEL_MIN = 1, TRAVEL_MAX = 175;
 constexpr int LIMIT_DEFAULT = 150;
 enum Column : int { COL_DOWN, COL_UP };
 
-struct TravelRow {
-    GuiLabel label;
-    GuiTextSelect down;
-    GuiTextSelect up;
-};
-
 struct TravelObjs {
     GuiLabel down_title;
     GuiLabel up_title;
     GuiScrollable list;
-    TravelRow rows[PAGE_LIST_ROWS];
+    StdPairRow rows[PAGE_LIST_ROWS];
 };
 
 // The row offset of the list, kept across visits.
@@ -60,21 +54,20 @@ const char *down_value(GuiObject *, int8_t step, void *data) {
 
 int travel_row(int absrow, int relrow, int y, void *) {
     if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return 0;
-    TravelRow &row = PAGE_Objects<TravelObjs>().rows[relrow];
+    StdPairRow &row = PAGE_Objects<TravelObjs>().rows[relrow];
     const uint16_t h = Display.metrics.line_height;
     const uint16_t top = static_cast<uint16_t>(y);
     void *data = STDPAGE_Data(absrow);
     GUI_CreateLabelBox(&row.label, 0, top, 0, h, &Display.label[LABEL_DEFAULT], STDMIX_channelname_cb, nullptr, data);
-    GUI_CreateTextSelectPlate(&row.down, DOWN_X, top, VALUE_W, h, &Display.label[LABEL_TEXTSEL], nullptr, down_value,
+    GUI_CreateTextSelectPlate(&row.value[COL_DOWN], DOWN_X, top, VALUE_W, h, &Display.label[LABEL_TEXTSEL], nullptr, down_value,
                               data);
-    GUI_CreateTextSelectPlate(&row.up, UP_X, top, VALUE_W, h, &Display.label[LABEL_TEXTSEL], nullptr, up_value, data);
+    GUI_CreateTextSelectPlate(&row.value[COL_UP], UP_X, top, VALUE_W, h, &Display.label[LABEL_TEXTSEL], nullptr, up_value,
+                              data);
     return 2;
 }
 
 GuiObject *travel_object(int relrow, int col, void *) {
-    if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return nullptr;
-    TravelRow &row = PAGE_Objects<TravelObjs>().rows[relrow];
-    return col == COL_DOWN ? &row.down.header : &row.up.header;
+    return STDPAGE_PairObject(PAGE_Objects<TravelObjs>().rows, PAGE_LIST_ROWS, relrow, col);
 }
 
 void column_title(GuiLabel *label, int x, const char *text) {
