@@ -113,7 +113,7 @@ void row_toggle(GuiObject *obj, void *data) {
 }
 
 // Without a safety source there is no safety value.
-void safety_changed(PageSource *) {
+void safety_changed(void *) {
     if (!has_safety()) limit().safetyval = 0;
     mark_changed();
 }

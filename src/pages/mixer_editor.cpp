@@ -196,7 +196,7 @@ int32_t channel_bar(const void *) {
 
 void view_changed();
 
-void source_changed(PageSource *) { view_changed(); }
+void source_changed(void *) { view_changed(); }
 
 const char *print_int(int v) {
     tfp_snprintf(tempstring, sizeof tempstring, "%d", v);
@@ -557,7 +557,7 @@ void MIXPAGE_EditorEvent(void) {
     MixerPageState &s = state();
     if (s.rebuild) {
         s.rebuild = 0;
-        PAGE_ListRebuild(&objs().list);
+        PAGE_RebuildList(&objs().list.scrollable);
     }
     if (MIXER_GetCachedInputs(s.raw, INPUT_THRESHOLD)) MIXPAGE_RedrawGraphs();
 }

@@ -11,6 +11,7 @@
 #include "core/misc.h"
 #include "core/printf.h"
 #include "gui/button.h"
+#include "gui/keyboard.h"
 #include "gui/label.h"
 #include "gui/scrollable.h"
 #include "mixer/inputs.h"
@@ -34,9 +35,15 @@ struct ListObjs {
     GuiScrollable list;
     ListRow rows[PAGE_LIST_ROWS];
 };
+struct RenameObjs {
+    GuiKeyboard keyboard;
+};
 
 // Across visits: the list position to come back to.
 uint16_t current_selected;
+// The virtual channel being renamed, and how the keyboard was left (1 Done, 0 Exit).
+unsigned callback_result;
+int32_t keyboard_result;
 
 ListObjs &objs() { return PAGE_Objects<ListObjs>(); }
 
@@ -83,10 +90,51 @@ void remember_row() {
     }
 }
 
+// The name a virtual channel has without one of its own.
+const char *default_name(char *buf, int size, unsigned channel) {
+    tfp_snprintf(buf, size, "Virt%d", static_cast<int>(channel - NUM_OUT_CHANNELS + 1));
+    return buf;
+}
+
+void renamed(GuiObject *, int32_t *result) {
+    MixerPageState &s = MIXPAGE_State();
+    const unsigned channel = callback_result;
+    if (result && *result == 1 && channel >= NUM_OUT_CHANNELS && channel < NUM_CHANNELS) {
+        // The name it would show anyway is no name of its own.
+        char fallback[VIRT_NAME_SIZE];
+        const bool plain = strcmp(s.rename, default_name(fallback, sizeof fallback, channel)) == 0;
+        char *name = Model.virtname[channel - NUM_OUT_CHANNELS];
+        strlcpy(name, plain ? "" : s.rename, VIRT_NAME_SIZE);
+    }
+    MIXPAGE_ShowList();
+}
+
+// The on-screen keyboard with the channel's name, or the name it shows without one.
+void rename_channel(unsigned channel) {
+    MixerPageState &s = MIXPAGE_State();
+    s.screen = MIXSCREEN_OTHER;
+    callback_result = channel;
+    const char *name = Model.virtname[channel - NUM_OUT_CHANNELS];
+    if (name[0])
+        strlcpy(s.rename, name, sizeof s.rename);
+    else
+        default_name(s.rename, sizeof s.rename, channel);
+    keyboard_result = 0;
+    PAGE_RemoveAllObjects();
+    PAGE_SetActionCB(nullptr);
+    GUI_SelectionNotify(nullptr);
+    GUI_CreateKeyboard(&PAGE_Objects<RenameObjs>().keyboard, KEYBOARD_LETTERS, s.rename, VIRT_NAME_SIZE - 1, renamed,
+                       &keyboard_result);
+}
+
 void name_pressed(GuiObject *, const void *data) {
     const unsigned channel = channel_of(data);
-    if (channel >= NUM_OUT_CHANNELS) return;
+    if (channel >= NUM_CHANNELS) return;
     remember_row();
+    if (channel >= NUM_OUT_CHANNELS) {
+        rename_channel(channel);
+        return;
+    }
     MIXPAGE_State().setup.channel = static_cast<uint8_t>(channel);
     MIXPAGE_EditLimits();
 }
@@ -225,12 +273,15 @@ unsigned list_buttons(uint32_t buttons, uint8_t flags, void *) {
     return 0;
 }
 
-// A limit the limit editor changed reaches the model.
+// A limit the limit editor changed reaches the model (and the editor's title shows the reversal).
 void write_pending_limit() {
     MixerPageState &s = MIXPAGE_State();
     if (!s.limit_changed) return;
     MIXER_SetLimit(s.setup.channel, &s.setup.limit);
     s.limit_changed = 0;
+    if (s.screen != MIXSCREEN_LIMITS) return;
+    MIXPAGE_ChanName(s.title, sizeof s.title, s.setup.channel);
+    PAGE_RedrawHeader();
 }
 }  // namespace
 

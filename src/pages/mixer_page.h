@@ -38,6 +38,7 @@ struct MixerPageState {
     PageSource sources[3];     // the source selectors shown
     uint8_t order[NUM_CHANNELS];  // the entries of the reorder list shown
     uint16_t editor_position;     // the editor's row to come back to from the screens it opens
+    char rename[VIRT_NAME_SIZE];  // a virtual channel's name on the keyboard
     char title[MIXPAGE_TITLE_SIZE];
 };
 MixerPageState &MIXPAGE_State(void);

@@ -14,81 +14,94 @@ PageListRow ask_row(PageList *list, int absrow) {
     return row;
 }
 
-// The states of a built row as its description says them now.
-void apply_states(PageLabelRow *r, const PageListRow &row) {
-    if (r->button.header.flags & OBJ_USED) {
-        GUI_ButtonEnable(&r->button, !row.label_disabled);
-        GUI_SetHidden(&r->button.header, row.hidden);
-    }
-    if (r->label.header.flags & OBJ_USED) GUI_SetHidden(&r->label.header, row.hidden);
-    if (r->value.header.flags & OBJ_USED) {
-        GUI_TextSelectEnable(&r->value, !row.disabled);
-        GUI_SetHidden(&r->value.header, row.hidden);
-    }
+bool used(const GuiObject &obj) { return obj.flags & OBJ_USED; }
+
+void create_row_label(PageLabelRow *row, int y, const char *label, GuiStringCallback label_cb, void *data) {
+    // A row of a list is built into storage that held another row before: start clean.
+    *row = PageLabelRow{};
+    GUI_CreateLabelBox(&row->label, 0, clamp16(y), 0, Display.metrics.line_height, &Display.label[LABEL_DEFAULT],
+                       label_cb, nullptr, label_cb ? data : label);
 }
 
+GuiObject *create_selector(PageLabelRow *row, int x, int y, int w, GuiSelectActionCallback press_cb,
+                           GuiSelectValueCallback value_cb, GuiSelectInputCallback input_cb, void *data) {
+    return GUI_CreateTextSourcePlate(&row->value, clamp16(x), clamp16(y), clamp16(w), Display.metrics.line_height,
+                                     &Display.label[LABEL_TEXTSEL], press_cb, value_cb, input_cb, data);
+}
+
+GuiObject *create_button(PageLabelRow *row, int x, int y, int w, GuiStringCallback text_cb,
+                         GuiButtonCallback press_cb, void *data) {
+    return GUI_CreateButtonPlateText(&row->button, clamp16(x), clamp16(y), clamp16(w), Display.metrics.line_height,
+                                     &Display.label[LABEL_BUTTON], text_cb, press_cb, data);
+}
+
+// Whether a built row is hidden (its parts are hidden together).
 bool row_hidden(const PageLabelRow *r) {
     const GuiObject *parts[] = {&r->value.header, &r->button.header, &r->label.header};
     for (const GuiObject *o : parts)
-        if (o->flags & OBJ_USED) return o->flags & OBJ_HIDDEN;
+        if (used(*o)) return o->flags & OBJ_HIDDEN;
     return false;
+}
+
+// The states of a built row as its description says them now.
+void apply_states(PageLabelRow *r, const PageListRow &row) {
+    if (used(r->button.header)) {
+        GUI_ButtonEnable(&r->button, !(row.label_press ? row.label_disabled : row.disabled));
+        GUI_SetHidden(&r->button.header, row.hidden);
+    }
+    if (used(r->label.header)) GUI_SetHidden(&r->label.header, row.hidden);
+    if (used(r->value.header)) {
+        GUI_TextSelectEnable(&r->value, !row.disabled);
+        GUI_SetHidden(&r->value.header, row.hidden);
+    }
 }
 
 int list_row(int absrow, int relrow, int y, void *data) {
     PageList *list = static_cast<PageList *>(data);
     if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return 0;
     const PageListRow row = ask_row(list, absrow);
+    if (!row.value_cb && !row.button_cb && !row.label_press) return 0;
     PageLabelRow *r = &list->rows[relrow];
-    *r = PageLabelRow{};
+    const char *label = row.label ? row.label : "";
+    const bool own_line = row.lines >= 2;  // the control on the line below the label
     const int width = list->scrollable.header.box.width;
-    const int h = Display.metrics.line_height;
-    const bool own_line = row.lines >= 2;  // the selector on the line below the label
-    const int value_x = own_line ? 0 : row.value_x ? row.value_x : list->value_x;
-    const int value_w = own_line ? width : row.value_w ? row.value_w : list->value_w;
-    const int value_y = own_line ? y + Display.metrics.line_space : y;
-    int selectable = 0;
+    const int x = own_line ? 0 : row.value_x ? row.value_x : list->value_x;
+    const int w = own_line ? width : row.value_w ? row.value_w : list->value_w;
+    const int control_y = own_line ? y + Display.metrics.line_space : y;
+    int selectable = 1;
     if (row.label_press) {
-        const int w = row.value_cb && !own_line ? value_x - 1 : width;
-        GUI_CreateButtonPlateText(&r->button, 0, clamp16(y), clamp16(w), clamp16(h), &Display.label[LABEL_BUTTON],
-                                  row.label_cb, row.label_press, row.data);
-        selectable++;
-    } else if (row.label || row.label_cb) {
-        GUI_CreateLabelBox(&r->label, 0, clamp16(y), 0, clamp16(h), &Display.label[LABEL_DEFAULT], row.label_cb,
-                           nullptr, row.label_cb ? row.data : row.label);
-    }
-    if (row.value_cb) {
-        if (row.input_cb)
-            GUI_CreateTextSourcePlate(&r->value, clamp16(value_x), clamp16(value_y), clamp16(value_w), clamp16(h),
-                                      &Display.label[LABEL_TEXTSEL], row.press_cb, row.value_cb, row.input_cb,
-                                      row.data);
+        // The label is a button, beside (or above) its selector.
+        *r = PageLabelRow{};
+        create_button(r, 0, y, row.value_cb && !own_line ? x - 1 : width, row.label_cb, row.label_press, row.data);
+        if (row.value_cb) {
+            create_selector(r, x, control_y, w, row.press_cb, row.value_cb, row.input_cb, row.data);
+            selectable++;
+        }
+    } else {
+        create_row_label(r, y, label, row.label_cb, row.data);
+        if (row.button_cb)
+            create_button(r, x, control_y, w, row.button_cb_text, row.button_cb, row.data);
         else
-            GUI_CreateTextSelectPlate(&r->value, clamp16(value_x), clamp16(value_y), clamp16(value_w), clamp16(h),
-                                      &Display.label[LABEL_TEXTSEL], row.press_cb, row.value_cb, row.data);
-        selectable++;
+            create_selector(r, x, control_y, w, row.press_cb, row.value_cb, row.input_cb, row.data);
     }
     apply_states(r, row);
     return row.hidden ? 0 : selectable;
 }
 
 int list_row_size(int absrow, void *data) {
-    PageList *list = static_cast<PageList *>(data);
-    return ask_row(list, absrow).lines >= 2 ? 2 : 1;
+    return ask_row(static_cast<PageList *>(data), absrow).lines >= 2 ? 2 : 1;
 }
 
+// A row's selectable objects in list order: its button (control or label), its selector.
 GuiObject *list_object(int relrow, int col, void *data) {
     PageList *list = static_cast<PageList *>(data);
     if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return nullptr;
     PageLabelRow &r = list->rows[relrow];
-    const bool button = r.button.header.flags & OBJ_USED;
-    const bool value = r.value.header.flags & OBJ_USED;
-    if (col == 0) return button ? &r.button.header : value ? &r.value.header : nullptr;
-    return col == 1 && button && value ? &r.value.header : nullptr;
-}
-
-PageSource *as_source(void *data) { return static_cast<PageSource *>(data); }
-
-void source_changed(PageSource *s) {
-    if (s->changed) s->changed(s);
+    GuiObject *parts[2];
+    int n = 0;
+    if (used(r.button.header)) parts[n++] = &r.button.header;
+    if (used(r.value.header)) parts[n++] = &r.value.header;
+    return col >= 0 && col < n ? parts[col] : nullptr;
 }
 }  // namespace
 
@@ -109,6 +122,15 @@ unsigned PAGE_ExitToMenu(uint32_t buttons, uint8_t flags, void *) {
     return 1;
 }
 
+int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size) {
+    if (PAGE_TelemStateCheck(text, size)) return 1;
+    LabelDesc desc = Display.label[LABEL_DEFAULT];
+    desc.style = LABEL_STYLE_CENTER;
+    const int top = Display.metrics.header_height;
+    GUI_CreateLabelBox(label, 0, clamp16(top), LCD_WIDTH, clamp16(LCD_HEIGHT - top), &desc, nullptr, nullptr, text);
+    return 0;
+}
+
 void PAGE_ShowPlaceholder(void) {
     const char *title = PAGE_GetTitle(PAGE_GetID());
     PAGE_StartPage(_tr(title ? title : ""), PAGE_ExitToMenu);
@@ -125,44 +147,54 @@ void PAGE_CancelTouch(void) {
 GuiObject *PAGE_CreateLabelRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
                                GuiStringCallback label_cb, GuiSelectValueCallback value_cb,
                                GuiSelectActionCallback press_cb, void *data, GuiSelectInputCallback input_cb) {
-    const uint16_t h = Display.metrics.line_height;
-    GUI_CreateLabelBox(&row->label, 0, clamp16(y), 0, h, &Display.label[LABEL_DEFAULT], label_cb, nullptr,
-                       label_cb ? data : label);
-    if (input_cb)
-        return GUI_CreateTextSourcePlate(&row->value, clamp16(value_x), clamp16(y), clamp16(value_w), h,
-                                         &Display.label[LABEL_TEXTSEL], press_cb, value_cb, input_cb, data);
-    return GUI_CreateTextSelectPlate(&row->value, clamp16(value_x), clamp16(y), clamp16(value_w), h,
-                                     &Display.label[LABEL_TEXTSEL], press_cb, value_cb, data);
+    create_row_label(row, y, label, label_cb, data);
+    return create_selector(row, value_x, y, value_w, press_cb, value_cb, input_cb, data);
+}
+
+GuiObject *PAGE_CreateButtonRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
+                                GuiStringCallback label_cb, GuiStringCallback text_cb, GuiButtonCallback press_cb,
+                                void *data) {
+    create_row_label(row, y, label, label_cb, data);
+    return create_button(row, value_x, y, value_w, text_cb, press_cb, data);
+}
+
+GuiObject *PAGE_RowControl(PageLabelRow *row) {
+    return (row->button.header.flags & OBJ_USED) ? &row->button.header : &row->value.header;
 }
 
 // ---- Source selectors ----------------------------------------------------------------------------
 
+namespace {
+void source_changed(const PageSource *sel) {
+    if (sel->changed) sel->changed(sel->data);
+}
+}  // namespace
+
 const char *PAGE_SourceValue(GuiObject *, int8_t step, void *source) {
-    PageSource *s = as_source(source);
+    PageSource *sel = static_cast<PageSource *>(source);
     uint8_t changed = 0;
-    *s->source = INPUT_SelectSource(*s->source, step, &changed);
-    if (changed) source_changed(s);
-    return INPUT_SourceName(tempstring, *s->source);
+    *sel->source = INPUT_SelectSource(*sel->source, step, &changed);
+    if (!SRC_NUM(*sel->source)) *sel->source = 0;  // "None" has no inverted form
+    if (changed) source_changed(sel);
+    return INPUT_SourceName(tempstring, *sel->source);
 }
 
 void PAGE_SourceInput(GuiObject *, int input, int32_t, void *source) {
-    PageSource *s = as_source(source);
+    PageSource *sel = static_cast<PageSource *>(source);
     if (input <= 0 || input > SRC_LAST) return;
     uint8_t changed = 0;
-    *s->source = INPUT_SelectInput(*s->source, static_cast<uint8_t>(input), &changed);
-    if (changed) source_changed(s);
+    *sel->source = INPUT_SelectInput(*sel->source, static_cast<uint8_t>(input), &changed);
+    if (changed) source_changed(sel);
 }
 
 void PAGE_SourceInvert(GuiObject *obj, void *source) {
-    PageSource *s = as_source(source);
-    // "None" has no inverted form.
-    if (!SRC_NUM(*s->source)) return;
-    *s->source ^= SRC_INVERT;
+    PageSource *sel = static_cast<PageSource *>(source);
+    // "None" has no inversion to show.
+    if (!SRC_NUM(*sel->source)) return;
+    *sel->source ^= SRC_INVERT;
+    source_changed(sel);
     _GUI_Redraw(obj);
-    source_changed(s);
 }
-
-// ---- Scrolling lists -----------------------------------------------------------------------------
 
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
                            void *data, GuiRowSizeCallback size_cb, int width) {
@@ -173,9 +205,8 @@ GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback r
     // not taken for one in view.
     const int line = Display.metrics.line_space;
     if (size_cb && line > 0 && height > line) height -= height % line;
-    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(height),
-                                Display.metrics.line_space, static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb,
-                                data);
+    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(height), Display.metrics.line_space,
+                                static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb, data);
 }
 
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
@@ -197,7 +228,7 @@ uint16_t PAGE_ListPosition(PageList *list) { return GUI_ScrollableGetObjRowOffse
 
 int PAGE_ListFocusedRow(PageList *list) {
     GuiScrollable *s = &list->scrollable;
-    if (!objSELECTED || !(s->header.flags & OBJ_USED)) return -1;
+    if (!objSELECTED || !used(s->header)) return -1;
     for (int n = 0; n < s->visible_rows && n < PAGE_LIST_ROWS; n++) {
         const PageLabelRow &r = list->rows[n];
         if (objSELECTED == &r.button.header || objSELECTED == &r.value.header) return s->cur_row + n;
@@ -207,7 +238,7 @@ int PAGE_ListFocusedRow(PageList *list) {
 
 bool PAGE_ListRefresh(PageList *list) {
     GuiScrollable *s = &list->scrollable;
-    if (!(s->header.flags & OBJ_USED)) return false;
+    if (!used(s->header)) return false;
     bool shown_changed = false;
     for (int n = 0; n < s->visible_rows && n < PAGE_LIST_ROWS; n++) {
         PageLabelRow *r = &list->rows[n];
@@ -222,12 +253,27 @@ bool PAGE_ListRefresh(PageList *list) {
     return shown_changed;
 }
 
-void PAGE_ListRebuild(PageList *list) {
-    GuiScrollable *s = &list->scrollable;
-    if (!(s->header.flags & OBJ_USED)) return;
-    const uint16_t position = PAGE_ListPosition(list);
-    const bool focused = position != 0xffff;
-    GUI_RemoveScrollableObjs(s);
-    GuiObject *focus = GUI_ShowScrollableRowOffset(s, focused ? position : static_cast<uint16_t>(s->cur_row << 8));
-    if (focused) GUI_SetSelected(focus);
+void PAGE_RebuildList(GuiScrollable *list) {
+    GuiObject *focused = objSELECTED;
+    const bool in_rows = focused && GUI_FindScrollableParent(focused) == list;
+    const uint16_t position = in_rows ? GUI_ScrollableGetObjRowOffset(list, focused)
+                                      : static_cast<uint16_t>(GUI_ScrollableCurrentRow(list) << 8);
+    GUI_RemoveScrollableObjs(list);
+    GuiObject *focus = GUI_ShowScrollableRowOffset(list, position);
+    if (in_rows || focused == &list->header) GUI_SetSelected(focus);
+    _GUI_Redraw(&list->header);
+}
+
+void PAGE_ShowHeaderColumns(const PageColumn *columns, int count, GuiLabel *labels) {
+    if (count <= 0) return;
+    const uint8_t font = Display.label[LABEL_DEFAULT].font;
+    const uint16_t h = Display.metrics.header_height;
+    const LabelDesc desc = PAGE_HeaderDesc(font);
+    auto right = [&](int k) { return k + 1 < count ? columns[k + 1].x : LCD_WIDTH; };
+    PAGE_ShowHeaderWithHeight(columns[0].text, font, clamp16(right(0)), h);
+    for (int k = 1; k < count; k++) {
+        const int w = right(k) - columns[k].x;
+        GUI_CreateLabelBox(&labels[k - 1], columns[k].x, 0, clamp16(w > 0 ? w : 1), h, &desc, nullptr, nullptr,
+                           columns[k].text);
+    }
 }

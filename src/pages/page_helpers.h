@@ -16,6 +16,7 @@
 //   }
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "gui/button.h"
@@ -38,6 +39,11 @@ bool PAGE_IsPress(uint32_t buttons, uint8_t flags, uint8_t button);
 // toolkit's navigation.
 unsigned PAGE_ExitToMenu(uint32_t buttons, uint8_t flags, void *data);
 
+// The telemetry pages' check: 1 when the protocol delivers telemetry; otherwise 0, with the
+// reason (PAGE_TelemStateCheck, printed into text of size bytes, which must stay valid while
+// shown) centred under the header in label.
+int PAGE_ShowTelemStateMessage(GuiLabel *label, char *text, size_t size);
+
 // A page not built yet: its title in the header, Exit back to the menu.
 void PAGE_ShowPlaceholder(void);
 
@@ -49,34 +55,42 @@ void PAGE_CancelTouch(void);
 
 struct PageLabelRow {
     GuiLabel label;
-    GuiButton button;  // in place of the label on a row whose label is pressed
-    GuiTextSelect value;
+    GuiTextSelect value;  // the control: a value selector, or
+    GuiButton button;     // a button; or, beside a selector, the label's place on a row whose label is pressed
 };
 
 // The label at (0, y), as wide as its text, in the theme's default descriptor; the selector at
 // (value_x, y), value_w wide, in the theme's text selector descriptor (pressable, in a rounded
 // box, when press_cb is given); both line_height high. label_cb, when given, produces the label's
-// text at every draw from data; otherwise label is the text. With input_cb the selector is a source
-// selector: it also takes the input the pilot moves or switches on. Returns the selector.
+// text at every draw from data; otherwise label is the text. With input_cb the selector is a
+// source selector: it also takes the input the pilot moves (see PAGE_SourceInput). Returns the
+// selector.
 GuiObject *PAGE_CreateLabelRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
                                GuiStringCallback label_cb, GuiSelectValueCallback value_cb,
                                GuiSelectActionCallback press_cb, void *data,
                                GuiSelectInputCallback input_cb = nullptr);
+// The same label, with a button at (value_x, y), value_w wide, line_height high, showing text_cb's
+// text (given data) and calling press_cb at Enter. Returns the button.
+GuiObject *PAGE_CreateButtonRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
+                                GuiStringCallback label_cb, GuiStringCallback text_cb, GuiButtonCallback press_cb,
+                                void *data);
+// The control of a row (its button when it has one, else its selector).
+GuiObject *PAGE_RowControl(PageLabelRow *row);
 
 // ---- Source selectors ----------------------------------------------------------------------------
 //
-// A selector of a source byte: Left and Right step the source through 0..64 (skipping the inputs
-// the transmitter lacks, the inversion kept), an input the pilot moves or switches on replaces it,
-// Enter toggles its inversion. The page keeps a PageSource for each source byte it edits and gives
-// it as the row's data, with these three callbacks (value_cb, input_cb, press_cb).
+// A selector of a source byte: Left and Right step the source through 0..64 (skipping inputs the
+// transmitter lacks), an input the pilot moves or switches on replaces it, Enter toggles its
+// inversion; the inversion flag is kept through the steps. The page keeps one of these for each
+// source it edits and gives it as the row's data, with the three callbacks below.
 struct PageSource {
-    uint8_t *source;                    // the source byte edited
-    void (*changed)(PageSource *self);  // after each change, or null
-    void *data;                         // the page's own, for changed
+    uint8_t *source;                // the source byte edited
+    void (*changed)(void *data);    // after each change, or null
+    void *data;
 };
-const char *PAGE_SourceValue(GuiObject *obj, int8_t step, void *source);
-void PAGE_SourceInput(GuiObject *obj, int input, int32_t value, void *source);
-void PAGE_SourceInvert(GuiObject *obj, void *source);
+const char *PAGE_SourceValue(GuiObject *obj, int8_t step, void *source);          // value_cb
+void PAGE_SourceInput(GuiObject *obj, int input, int32_t value, void *source);    // input_cb
+void PAGE_SourceInvert(GuiObject *obj, void *source);                             // press_cb
 
 // ---- Scrolling lists -----------------------------------------------------------------------------
 
@@ -94,16 +108,18 @@ constexpr int PAGE_LIST_ROWS = 12;
 struct PageListRow {
     const char *label;            // the label's text, or
     GuiStringCallback label_cb;   // its text produced at every draw (given data)
-    GuiSelectValueCallback value_cb;   // null: the row has its label (or label button) only
+    GuiSelectValueCallback value_cb;
     GuiSelectActionCallback press_cb;  // null: Enter does nothing on this row
-    GuiSelectInputCallback input_cb;   // a source selector (see PAGE_SourceInput)
+    GuiSelectInputCallback input_cb;   // a source selector (PAGE_SourceInput)
+    GuiStringCallback button_cb_text;  // with button_cb: the control is a button showing this text
+    GuiButtonCallback button_cb;
     GuiButtonCallback label_press;     // the label is a button showing label_cb's text; Enter calls this
     void *data;                        // for the callbacks
-    bool disabled;        // the selector shows its value but does not change it
+    bool disabled;        // the selector shows its value but does not change it (a button: no frame)
     bool label_disabled;  // the label button is drawn without its frame (its callback still runs)
-    bool hidden;    // the row shows nothing (its place stays)
-    uint8_t lines;  // 2: the label on its own line, the selector below it across the row; else one line
-    uint8_t value_x, value_w;  // where this row's selector goes; 0: where the list puts them
+    bool hidden;          // the row shows nothing (its place stays)
+    uint8_t lines;        // 2: the label on its own line, the control below it across the row
+    uint8_t value_x, value_w;  // where this row's control goes; 0: where the list puts them
 };
 typedef void (*PageListRowCallback)(int absrow, PageListRow *row, void *data);
 
@@ -121,14 +137,29 @@ GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int v
                               void *data, uint16_t position, int width = LCD_WIDTH);
 // The focused row's position, for the page's exit to keep until the next visit.
 uint16_t PAGE_ListPosition(PageList *list);
-// The selector of row absrow while it is built (to enable or redraw it), else null:
-// GUI_GetScrollableObj(&list->scrollable, absrow, 0) (column 1 is the selector of a row whose
-// label is a button).
+// The control of row absrow while it is built (to enable or redraw it), else null:
+// GUI_GetScrollableObj(&list->scrollable, absrow, 0) (a row whose label is a button: that button;
+// its selector is column 1).
 // The row of the focused object, or -1 when the focus is not on a row of the list.
 int PAGE_ListFocusedRow(PageList *list);
 // Asks the row callback again for the rows built and redraws them: what they show, and which are
-// disabled, follows at once. Returns whether a row was hidden or shown, which only a rebuild shows
-// (PAGE_ListRebuild, not from inside a value step: the selector stepped would go from under it).
+// disabled, follows at once. Returns whether a row was hidden or shown, which only a rebuild
+// (PAGE_RebuildList) shows.
 bool PAGE_ListRefresh(PageList *list);
-// Builds the rows in view again, the focus kept on the same place.
-void PAGE_ListRebuild(PageList *list);
+
+// Rebuilds the rows in view (after a change of what they hold), keeping the focus on the same
+// position; for any scrollable. Not from inside a value step of a held button (the selector being
+// stepped would be replaced under it): pages that rebuild after a value change do it at their
+// next event.
+void PAGE_RebuildList(GuiScrollable *list);
+
+// ---- The header as column titles -----------------------------------------------------------------
+
+struct PageColumn {
+    uint8_t x;         // left edge; the first column is at 0
+    const char *text;  // must stay valid while shown (a literal or a translation)
+};
+// The header line of a page whose rows are columns: each text from its x to the next column's x
+// (the last to the screen's edge), underlined across the screen as the header is. The first
+// column is the page's header label; labels holds the records of the others (count - 1).
+void PAGE_ShowHeaderColumns(const PageColumn *columns, int count, GuiLabel *labels);

@@ -201,13 +201,18 @@ void PAGE_ShowHeader(const char *title) {
     PAGE_ShowHeaderWithHeight(title, Display.label[LABEL_DEFAULT].font, LCD_WIDTH, Display.metrics.header_height);
 }
 
-void PAGE_ShowHeaderWithHeight(const char *title, uint8_t font, uint16_t w, uint16_t h) {
+LabelDesc PAGE_HeaderDesc(uint8_t font) {
     LabelDesc desc{};
     desc.font = font;
     desc.style = LABEL_STYLE_UNDERLINE;
     desc.font_color = 0xffff;
     desc.fill_color = 0;
     desc.outline_color = 1;
+    return desc;
+}
+
+void PAGE_ShowHeaderWithHeight(const char *title, uint8_t font, uint16_t w, uint16_t h) {
+    const LabelDesc desc = PAGE_HeaderDesc(font);
     // A second header on the same page replaces the first (one record cannot be listed twice).
     if (headerLabel.header.flags & OBJ_USED) GUI_RemoveObj(&headerLabel.header);
     GUI_CreateLabelBox(&headerLabel, 0, 0, w, h, &desc, nullptr, nullptr, title);

@@ -176,6 +176,8 @@ void PAGE_ShowHeaderWithHeight(const char *title, uint8_t font, uint16_t w, uint
 // Redraws the header (and what lies over it), for a title whose text, a buffer of the page's,
 // changed.
 void PAGE_RedrawHeader(void);
+// The header's look with the given font: underlined, white on the background.
+LabelDesc PAGE_HeaderDesc(uint8_t font);
 void PAGE_ShowHeader_ExitOnly(void);  // these three do nothing on this display
 void PAGE_ShowHeader_SetLabel(void);
 void PAGE_RemoveHeader(void);

@@ -79,7 +79,7 @@ TEST_F(Menus, ExitReturnsToTheMenuItCameFromOnTheRowLeft) {
     ASSERT_EQ(FocusedText(), "Datalog");
     key("Return");
     EXPECT_EQ(PAGE_GetID(), PAGEID_DATALOG);
-    EXPECT_TRUE(ShowsScreen("datalog_placeholder"));
+    EXPECT_TRUE(ShowsScreen("datalog_no_log"));
 
     key("Escape");
     EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);

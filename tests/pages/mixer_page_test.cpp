@@ -99,6 +99,37 @@ TEST_F(MixerList, ComesBackToTheRowItWasLeftOn) {
     EXPECT_EQ(FocusedText(), "None") << "Ch4's template again on the next visit";
 }
 
+// The name button of a virtual channel opens the keyboard with its name (or the one it shows
+// without a name of its own); Done keeps the new name, Exit the old one.
+TEST_F(MixerList, RenamesAVirtualChannelOnTheKeyboard) {
+    open();
+    down(2 * 7);  // Virt2's name button
+    ASSERT_EQ(FocusedText(), "Virt2");
+    key("Return");
+    EXPECT_TRUE(ShowsScreen("rename_virtual"));
+    // DEL (row 2, left of CAP) held clears the text; then "o" and "i" from row 0, and Done.
+    keys({"Down", "Down", "Left"});
+    key("Return", 700);
+    keys({"Up", "Up", "Return", "Left", "Return"});
+    keys({"Down", "Down", "Down", "Return"});
+    EXPECT_EQ(ScreenTexts().at(0), "Mixer    Reorder:Hold R+");
+    EXPECT_EQ(FocusedText(), "oi");
+    key("Return");
+    keys({"Right", "Return", "Escape"});  // a letter typed, then left
+    EXPECT_EQ(FocusedText(), "oi");
+    EXPECT_STREQ(Model.virtname[1], "oi");
+
+    // Done on the name shown without one of its own stores none.
+    down(2);
+    ASSERT_EQ(FocusedText(), "Virt3");
+    keys({"Return", "Down", "Down", "Down", "Return"});
+    EXPECT_STREQ(Model.virtname[2], "");
+    const auto file = saved_model();
+    EXPECT_EQ(SectionsNamed(file, "virtchan3").size(), 0u);
+    ASSERT_EQ(SectionsNamed(file, "virtchan2").size(), 1u);
+    EXPECT_EQ(SectionsNamed(file, "virtchan2")[0].get("name"), Model.virtname[1]);
+}
+
 TEST_F(MixerList, ReorderMovesMixersTemplatesLimitsAndNames) {
     open();
     key("Right", 700);  // held: the reorder list, Ch1 selected, the focus on Up

@@ -41,9 +41,11 @@ protected:
         for (int32_t &v : values) v = 50;
         boot();
     }
-    // The list over the (placeholder) timer page, as its init would build it.
+    // The list as a page's init would build it, over the About page (which has no event or exit
+    // that would act on the list's storage).
     void show(uint16_t position) {
-        ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, 0), 1);
+        ASSERT_EQ(PAGE_ChangeByID(PAGEID_ABOUT, 0), 1);
+        PAGE_StartPage("Timers", PAGE_ExitToMenu);
         PAGE_ShowLabelList(&PAGE_Objects<ListObjs>().list, ROWS, 63, 60, describe, nullptr, position);
         wait(100);
     }

@@ -29,15 +29,19 @@ void show_modal_object() {
 
 class Pages : public PageTest {};
 
-// What the header of a page starts with: its title, but for the standard pages that show something
-// else there (on a model that has no standard set-up).
-std::string first_text(uint8_t id) {
+// The first text a page shows: its title in the header, or what the page has in its place.
+std::string header_of(uint8_t id) {
     switch (id) {
+        case PAGEID_SETTIMER: return std::string(PAGE_GetName(id)) + " 1";  // and the timer's number
+        case PAGEID_TRIM: return "Input";                                    // column titles
+        case PAGEID_DATALOG: return "0 bytes left";                          // the room in the log
+        case PAGEID_MIXER: return "Mixer    Reorder:Hold R+";                // and how to reorder
+        // The standard pages, on a model without a standard set-up.
         case PAGEID_DREXP:
         case PAGEID_THROCURVES:
         case PAGEID_PITCURVES:
         case PAGEID_GYROSENSE: return "Invalid model ini!";
-        case PAGEID_TRAVELADJ: return "";  // the column titles are in the header row
+        case PAGEID_TRAVELADJ: return "";  // column titles in the header row
         case PAGEID_SWASH: return "SwashType";
         case PAGEID_SWITCHASSIGN: return "Press ENT to change";
         default: return PAGE_GetName(id);
@@ -56,9 +60,12 @@ TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
             wait(300);  // its events
             const Texts texts = ScreenTexts();
             ASSERT_FALSE(texts.empty());
-            // The header starts with the title (the mixer list adds a hint to it).
-            EXPECT_EQ(texts[0].rfind(first_text(id), 0), 0u) << "the header: " << texts[0];
+            EXPECT_EQ(texts[0], header_of(id)) << "the header";
             key("Escape");
+            if (id == PAGEID_SETTIMER) {  // back to the timers first
+                EXPECT_EQ(PAGE_GetID(), PAGEID_TIMER);
+                key("Escape");
+            }
             EXPECT_EQ(PAGE_GetID(), PAGEID_MENU);
         }
     }
@@ -87,7 +94,7 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
                     key("Escape");
                 } else {
                     EXPECT_EQ(PAGE_GetName(PAGE_GetID()), row) << "the page of its row";
-                    EXPECT_EQ(ScreenTexts().at(0).rfind(first_text(PAGE_GetID()), 0), 0u) << "its header";
+                    EXPECT_EQ(ScreenTexts().at(0), header_of(PAGE_GetID()));
                     key("Escape");
                 }
                 ASSERT_EQ(FocusedText(), row);
@@ -134,13 +141,16 @@ TEST_F(Pages, ChangeIsRefusedWhileADialogOrASubPageIsShown) {
     key("Return");
     key("Return");  // the model menu
     ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, -1), 1);
+    wait(100);
+    Texts shown = ScreenTexts();
 
     show_modal_object();
     EXPECT_EQ(PAGE_ChangeByID(PAGEID_MODEL, -1), 0);
     key("Escape");  // the page does not see it either
     wait(500);
     EXPECT_EQ(PAGE_GetID(), PAGEID_TIMER);
-    EXPECT_EQ(ScreenTexts(), (Texts{"Timers", "modal"})) << "the page and the modal object stay";
+    shown.push_back("modal");
+    EXPECT_EQ(ScreenTexts(), shown) << "the page and the modal object stay";
     GUI_RemoveObj(&modal_box.header);
 
     PAGE_SetModal(1);
@@ -198,21 +208,27 @@ TEST_F(Pages, PowerOffTestReopensOnlyTheRangeTestPage) {
     for (uint8_t id : {PAGEID_TIMER, PAGEID_RANGE}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(PAGE_ChangeByID(id, 0), 1);
+        const Texts shown = ScreenTexts();
         gui_objs.dialog[0] = 0xaa;  // cleared when the page's init removes its objects
         PAGE_Test();
         EXPECT_EQ(gui_objs.dialog[0], id == PAGEID_RANGE ? 0 : 0xaa);
         EXPECT_EQ(PAGE_GetID(), id);
-        EXPECT_EQ(ScreenTexts(), Texts{PAGE_GetName(id)});
+        EXPECT_EQ(ScreenTexts(), shown);
     }
 }
 
 TEST_F(Pages, HeaderShownTwiceIsListedOnce) {
     boot();
-    ASSERT_EQ(PAGE_ChangeByID(PAGEID_TRIM, 0), 1);
+    ASSERT_EQ(PAGE_ChangeByID(PAGEID_TIMER, 0), 1);
+    Texts shown = ScreenTexts();
+    ASSERT_EQ(shown.front(), "Timers");
     PAGE_ShowHeader("Second");
-    EXPECT_EQ(ScreenTexts(), (Texts{"Second"}));
+    // The header is replaced (and, made anew, listed last).
+    shown.erase(shown.begin());
+    shown.push_back("Second");
+    EXPECT_EQ(ScreenTexts(), shown);
     wait(200);
-    EXPECT_EQ(orvane_test::ScreenTexts().size(), 1u);
+    EXPECT_EQ(ScreenTexts(), shown);
 }
 
 TEST_F(Pages, TelemetryStateOfTheProtocol) {

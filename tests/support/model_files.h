@@ -15,4 +15,10 @@ constexpr char STICKS_MODEL[] =
     "[trim3]\nsrc=RIGHT_V\npos=TRIMRV+\nneg=TRIMRV-\n"
     "[trim4]\nsrc=LEFT_H\npos=TRIMLH+\nneg=TRIMLH-\n";
 
+// DEVO with its telemetry on: in this build it generates the values its receiver would send.
+constexpr char DEVO_TELEMETRY_MODEL[] =
+    "name=V\n[radio]\nprotocol=DEVO\nfixed_id=1234\n[protocol_opts]\nTelemetry=On\n";
+// DSMX with its telemetry on: no values arrive in this build, so a test's own are the ones shown.
+constexpr char DSM_TELEMETRY_MODEL[] = "name=D\n[radio]\nprotocol=DSMX\n[protocol_opts]\nTelemetry=On\n";
+
 }  // namespace orvane_test

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "gui/button.h"
 #include "gui/label.h"
@@ -59,9 +60,30 @@ void PageTest::boot() {
     sim->wait(300);
 }
 
+void PageTest::boot_model(const std::string &model, const char *sound_ini) {
+    if (sound_ini) write("media/sound.ini", sound_ini);
+    write("models/model1.ini", model);
+    boot();
+}
+
 void PageTest::key(const char *name, uint32_t hold_ms) {
     sim->key(name, hold_ms);
     sim->wait(100);
+}
+
+int PageTest::tones_at(uint16_t hz) const {
+    int n = 0;
+    for (const SimTone &t : sim->tones()) n += t.frequency == hz;
+    return n;
+}
+
+void PageTest::open_from_menu(const char *menu, const char *page) {
+    key("Return");
+    for (const char *row : {menu, page}) {
+        for (int i = 0; i < 40 && FocusedText() != row; i++) key("Down");
+        ASSERT_EQ(FocusedText(), row) << "a row of the menu";
+        key("Return");
+    }
 }
 
 std::vector<std::string> ExpectedScreen(const std::string &name) {

@@ -27,10 +27,17 @@ protected:
     // the models folder, and boots (again: a fresh firmware on the same card); runs 300 ms, by when the main page shows
     // unless the welcome page lasts.
     void boot();
+    // Model 1 (and, when given, the tunes of media/sound.ini) written, then boot().
+    void boot_model(const std::string &model, const char *sound_ini = nullptr);
     // Press, hold, release, then 100 ms for the release to be seen and drawn.
     void key(const char *name, uint32_t hold_ms = 100);
     void wait(uint32_t ms) { sim->wait(ms); }
+    // From the main page, by keys as a pilot does: the main menu, its row menu ("Model menu",
+    // "Transmitter menu"), then that menu's row page. Fails the test when a row is not there.
+    void open_from_menu(const char *menu, const char *page);
     std::vector<std::string> screen() const { return sim->screen(); }
+    // How many tones of frequency hz were heard (since the last clear_observed).
+    int tones_at(uint16_t hz) const;
 
     Card card;
     std::unique_ptr<Sim> sim;
