@@ -16,8 +16,7 @@ constexpr int LIMIT_DEFAULT = 150;
 enum Column : int { COL_DOWN, COL_UP };
 
 struct TravelObjs {
-    GuiLabel down_title;
-    GuiLabel up_title;
+    GuiLabel titles[2];
     GuiScrollable list;
     StdPairRow rows[PAGE_LIST_ROWS];
 };
@@ -70,19 +69,13 @@ GuiObject *travel_object(int relrow, int col, void *) {
     return STDPAGE_PairObject(PAGE_Objects<TravelObjs>().rows, PAGE_LIST_ROWS, relrow, col);
 }
 
-void column_title(GuiLabel *label, int x, const char *text) {
-    LabelDesc desc = Display.label[LABEL_DEFAULT];
-    desc.style = LABEL_STYLE_CENTER;
-    GUI_CreateLabelBox(label, static_cast<uint16_t>(x), 0, VALUE_W, Display.metrics.header_widget_height, &desc,
-                       nullptr, nullptr, text);
-}
 }  // namespace
 
 void PAGE_TravelAdjInit(int8_t) {
     PAGE_StartPage("", PAGE_ExitToMenu);
     TravelObjs &objs = PAGE_Objects<TravelObjs>();
-    column_title(&objs.down_title, DOWN_LABEL_X, _tr("Down"));
-    column_title(&objs.up_title, UP_LABEL_X, _tr("Up"));
+    const PageColumn columns[] = {{0, ""}, {DOWN_LABEL_X, _tr("Down")}, {UP_LABEL_X, _tr("Up")}};
+    PAGE_ShowHeaderColumns(columns, 3, objs.titles);
     const int channels = Model.num_channels < NUM_OUT_CHANNELS ? Model.num_channels : NUM_OUT_CHANNELS;
     PAGE_CreateList(&objs.list, channels, travel_row, travel_object, nullptr);
     GUI_SetSelected(GUI_ShowScrollableRowOffset(&objs.list, current_selected));
