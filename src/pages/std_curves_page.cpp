@@ -64,7 +64,6 @@ uint8_t pit_hold_state;  // the open page's channel has a hold mixer
 uint8_t selectable_bitmaps[2 * NUM_MODES];
 
 CurvesState &state() { return PAGE_Mem<CurvesState>(); }
-void show_curves(CurveMode mode);
 CurvesObjs &objs() { return PAGE_Objects<CurvesObjs>(); }
 
 uint8_t role_channel() { return curve_mode == CURVE_MODE_THROTTLE ? mapped_std_channels.thro : mapped_std_channels.pitch; }
@@ -214,6 +213,8 @@ void STANDARD_DrawCurvePoints(CurvesObjs &o) {
     }
 }
 
+void show_curves(CurveMode mode);
+// Back from the curve editor.
 void reopen(void) { show_curves(static_cast<CurveMode>(curve_mode)); }
 
 unsigned curves_buttons(uint32_t buttons, uint8_t flags, void *data) {
