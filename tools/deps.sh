@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh build|run|test|fuzz|package
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev)
+packages=(g++ cmake make pkg-config libfltk1.3-dev portaudio19-dev libgtest-dev libbenchmark-dev zlib1g-dev)
 # The Debian package (cpack -G DEB) takes its dependencies from dpkg-shlibdeps (dpkg-dev), which
 # CPack runs on the files that `file` finds to be programs and libraries.
 package_tools=(dpkg-dev file)

@@ -98,7 +98,13 @@ void firmware_main(void) {
     CLOCK_SetMsecCallback(PRIORITY_LOW, 100);
     CLOCK_SetMsecCallback(PRIORITY_MEDIUM, 5);
     // The first 100 ms tick; its flag stays set so the first pass runs the 100 ms tasks.
-    while (!flag_set(PRIORITY_LOW)) CLOCK_BusyWait();
+    // A long wait feeds the watchdog, whose first feed places the sticks at their start positions:
+    // the protocol that starts next then sees them there (a bind that watches the sticks would
+    // otherwise take their placement for the pilot moving them).
+    while (!flag_set(PRIORITY_LOW)) {
+        CLOCK_ResetWatchdog();
+        CLOCK_BusyWait();
+    }
 
     PROTOCOL_InitModules();
     GUI_DrawScreen();
@@ -160,6 +166,11 @@ void close_window(void) {
     if (HOST_Choice("", tempstring, _tr("Exit")) == 0) {
         CONFIG_SaveModelIfNeeded();
         CONFIG_SaveTxIfNeeded();
+        // A save that failed keeps the changes in memory: the pilot may go back to the
+        // transmitter rather than lose them.
+        if ((CONFIG_IsModelChanged() || CONFIG_IsTxChanged()) &&
+            HOST_Choice(_tr("Saving failed!"), _tr("Exit"), _tr("Cancel")) == 1)
+            return;
     }
     HOST_Exit(0);
 }

@@ -37,29 +37,28 @@ GuiObject *set_selectable_idx(GuiScrollable *s, int idx) {
 
 // The top row for a request of row (shift: the direction of the scroll that asks): the row itself
 // unless the end of the list would leave room, which earlier rows then fill as far as they fit
-// whole; scrolling down onto a row that only partly fits makes it the last one shown.
+// whole; scrolling down makes the row that comes in below the last one shown, also when it only
+// partly fits or (a tall row) would not yet fit at all.
 int adjust_row(const GuiScrollable *s, int row, int shift) {
     if (row < 0) row = 0;
     if (row > s->item_count) row = s->item_count;
     int remaining = s->max_visible_rows;
     int r = row, top = row;
     while (r < s->item_count && remaining > 0) remaining -= row_size(s, r++);
-    const int bottom = r - 1;  // the last row counted
-    bool to_bottom = false;
-    if (remaining < 0) {
-        if (shift <= 0) {
-            remaining += row_size(s, bottom);
-        } else if (s->cur_row + s->visible_rows + shift > bottom) {
-            top = r;
-            remaining = s->max_visible_rows;
-            to_bottom = true;
+    if (remaining < 0 && shift <= 0) remaining += row_size(s, r - 1);
+    if (shift > 0) {
+        const int wanted = s->cur_row + s->visible_rows + shift - 1;  // the row that comes in, last
+        const int last_whole = remaining < 0 ? r - 2 : r - 1;
+        if (wanted < s->item_count && wanted > last_whole) {
+            // The row coming in is the last one shown, under as many whole rows as fit.
+            int t = wanted, used = row_size(s, wanted);
+            while (t > 0 && used + row_size(s, t - 1) <= s->max_visible_rows) used += row_size(s, --t);
+            return t;
         }
     }
     while (top > 0 && remaining > 0) remaining -= row_size(s, --top);
     if (shift <= 0 && top - remaining == row) return row;
-    // The row the count ended on does not fit whole. Making a row of several units the bottom one
-    // can take the top past the row asked for (unless that row alone is taller than the box).
-    if (remaining < 0 && (top < row || (to_bottom && top < bottom))) return top + 1;
+    if (remaining < 0 && top < row) return top + 1;
     return top;
 }
 
@@ -97,12 +96,17 @@ int create_scrollable_objs(GuiScrollable *s, int row, int shift) {
     // The row callback's widgets connect to the row list being built.
     objHEAD = nullptr;
     const int top = s->header.box.y, bottom = top + s->header.box.height;
-    int y = top, n = 0, selectable = 0, carried = 0;
+    int y = top, n = 0, units = 0, selectable = 0, carried = 0;
     while (y < bottom && row < s->item_count && n < s->max_visible_rows) {
         int k = s->row_cb ? s->row_cb(row, n, y, s->data) : 0;
         if (k < 0) k = 0;
-        y += row_size(s, row) * s->row_height;
-        if (y > bottom + s->row_height - ROW_OVERHANG_MARGIN) break;  // drawn, but not counted as shown
+        const int size = row_size(s, row);
+        y += size * s->row_height;
+        units += size;
+        // Drawn, but not counted as shown: a row that ends too far below the box, or one past the
+        // units the top row was chosen for (a tall row that would end below the others).
+        if (y > bottom + s->row_height - ROW_OVERHANG_MARGIN) break;
+        if (n > 0 && units > s->max_visible_rows) break;
         if (n < counted_rows) carried += k;
         selectable += k;
         row++;
@@ -135,13 +139,16 @@ GuiObject *GUI_CreateScrollable(GuiScrollable *obj, uint16_t x, uint16_t y, uint
     *obj = GuiScrollable{};
     obj->item_count = item_count;
     obj->row_height = GUI_SaneMetric(row_height, FALLBACK_ROW_HEIGHT, "the row height of a list");
-    // At least one row, even one taller than the box.
-    const int fit = (h + obj->row_height / 2) / obj->row_height;
-    obj->max_visible_rows = static_cast<uint8_t>(min(max(fit, 1), item_count));
     obj->row_cb = row_cb;
     obj->getobj_cb = getobj_cb;
     obj->size_cb = size_cb;
     obj->data = data;
+    // At least one row, even one taller than the box; at most the units the whole list has (rows
+    // of several units: more than the count of rows).
+    const int fit = max((h + obj->row_height / 2) / obj->row_height, 1);
+    int units = 0;
+    for (int r = 0; r < item_count && units < fit; r++) units += row_size(obj, r);
+    obj->max_visible_rows = static_cast<uint8_t>(min(fit, units));
     const uint16_t box_w = w > SCROLLBAR_WIDTH ? w - SCROLLBAR_WIDTH : 0;
     init_object(&obj->header, x, y, box_w, h, TypeScrollable, OBJ_SELECTABLE);
     GUI_CreateScrollbar(&obj->scrollbar, static_cast<uint16_t>(x + box_w), y, h, item_count, &obj->header, nullptr,
@@ -180,7 +187,9 @@ GuiObject *GUI_ScrollableGetNextSelectable(GuiScrollable *obj, GuiObject *cur) {
     int idx = get_selectable_idx(obj, cur) + 1;
     bool scrolled = false;
     if (idx == obj->num_selectable && rows_below(obj)) {
-        idx = min(create_scrollable_objs(obj, 0, 1) + 1, obj->num_selectable - 1);
+        // Rebuilt first: the rows now shown may hold fewer selectable objects than before.
+        const int carried = create_scrollable_objs(obj, 0, 1);
+        idx = min(carried + 1, obj->num_selectable - 1);
         scrolled = true;
     }
     // A text view keeps the focus while it scrolls; the Down after its last row moves on.

@@ -20,3 +20,24 @@ void CLOCK_ResetWatchdog(void);
 void CLOCK_BusyWait(void);
 // True while the tick context runs (the code called by ALARMhandler).
 int CLOCK_InTick(void);
+
+// The millisecond count, not before now, of the next tick that has work: the earliest armed
+// deadline (now itself when one is already reached), or now + CLOCK_IDLE_MS when nothing is
+// armed. A tick before it would do nothing, so a backend may leave those ticks out.
+uint32_t CLOCK_NextWork(uint32_t now);
+constexpr uint32_t CLOCK_IDLE_MS = 100;
+// The same for the protocol timer alone: the ticks a backend runs at their time while the firmware
+// waits in the toolkit.
+uint32_t CLOCK_NextProtocolCall(uint32_t now);
+// Whether the other ticks may wait while the firmware waits in the toolkit (main context, as it
+// starts waiting). Their mixer passes and flags change nothing anyone sees before the firmware
+// runs again, unless a pass can start a beep: then every tick runs at its time.
+int CLOCK_MayPutOffTicks(void);
+// Runs the ticks of milliseconds first..last that have work, in order, each as it would have run
+// at its time: the clock reads the tick's own millisecond meanwhile. ran (may be null) is told the
+// millisecond of each. A backend runs the ticks it put off this way before anything can look at
+// what they change: before a protocol call, when the firmware stops waiting, and before an input
+// event reaches the controls.
+void CLOCK_RunLateTicks(uint32_t first, uint32_t last, void (*ran)(uint32_t ms));
+// The longest a backend puts a tick off.
+constexpr uint32_t CLOCK_PUT_OFF_MS = 1000;

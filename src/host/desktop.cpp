@@ -120,6 +120,10 @@ void DESKTOP_PrintHelp(FILE *out) {
           out);
     KEYMAP_Print(out);
     fputs("\n"
+          "F12 writes a screenshot of the LCD beside the card. The mouse presses the window's buttons\n"
+          "and sets a switch by a click on a read-out of it; a joystick or gamepad in /dev/input moves\n"
+          "the sticks and knobs (joystick.ini beside the card says which axis moves which).\n"
+          "\n"
           "Exit codes:\n"
           "  0  switched off, or the window closed\n"
           "  1  your card could not be made, or the firmware's clock could not start\n"

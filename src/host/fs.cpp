@@ -15,6 +15,7 @@
 #include "pages/dialogs.h"
 
 namespace {
+char mounted_card[PATH_MAX];
 constexpr size_t FS_NAME_LEN = 12;
 constexpr size_t FS_PATH_LEN = 256;
 constexpr char TEMP_MARK[] = ".saving-";
@@ -235,9 +236,12 @@ void remove_stale_temps(const char *folder, bool subfolders) {
 
 int FS_Mount(void) {
     if (chdir(HOST_CardPath()) != 0) return 0;
+    if (!getcwd(mounted_card, sizeof mounted_card)) mounted_card[0] = 0;
     remove_stale_temps(".", true);
     return 1;
 }
+
+const char *FS_MountedCard(void) { return mounted_card; }
 
 int FS_OpenDir(const char *path) {
     FS_CloseDir();

@@ -7,6 +7,8 @@
 // Makes the card the working directory and removes what saves cut short left there (temporary
 // files of FS_OpenForWrite, in the card's root and its folders; nothing else). 1 on success.
 int FS_Mount(void);
+// The mounted card's folder as an absolute path; empty before a mount (and in USB mode).
+const char *FS_MountedCard(void);
 int FS_OpenDir(const char *path);
 // Next entry name, cut to 12 characters; 0 at the end of the listing. Entries come in byte order
 // of their full host names, so that listings (and the numbers derived from them, such as the

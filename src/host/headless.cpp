@@ -10,11 +10,18 @@
 #include <time.h>
 #include <ucontext.h>
 
+#include <string>
+
 #include "core/misc.h"
+#include "host/beside_card.h"
+#include "host/clock.h"
 #include "host/fs.h"
 #include "host/headless_reset.h"
+#include "host/joystick.h"
 #include "host/host.h"
 #include "host/lcd.h"
+#include "host/png.h"
+#include "host/radio_monitor.h"
 #include "telemetry/datalog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,7 +45,11 @@ struct Headless {
     uint32_t now;       // virtual milliseconds
     uint32_t deadline;  // the driver gets control back when now reaches it
     bool ticking;
-    uint32_t next_tick;
+    uint32_t last_tick;  // the last millisecond whose tick ran or was left out (the first tick
+                         // comes 100 ms after the clock starts)
+    bool waiting;        // the firmware waits in the toolkit: ticks without protocol work wait too
+    bool every_tick;     // run every tick all the same, none put off
+    bool joystick;       // a joystick folder is watched
     bool woken;
     bool started;
     bool ended;
@@ -48,7 +59,8 @@ struct Headless {
     bool close_pending;  // the close box was pressed
     void (*main_loop_call)(void *);  // to run at the next wait of the main loop
     void *main_loop_context;
-    int close_choice;    // the button the user picks in the close dialog
+    int close_choices[2];  // the buttons the user picks in the close dialog and a question after it
+    int close_asked;
     void (*bus_observer)(const SimBusFrame &, void *);
     void *bus_context;
     uint8_t (*bus_responder)(const SimBusFrame &, void *);
@@ -110,8 +122,18 @@ void firmware_entry() {
     firmware_main();
 }
 
+bool reached(uint32_t ms) { return static_cast<int32_t>(sim.now - ms) >= 0; }
+
+// Runs the ticks put off while the firmware waited, before anything looks at what they change.
+void catch_up() {
+    if (!sim.ticking || sim.every_tick || static_cast<int32_t>(sim.now - sim.last_tick) <= 0) return;
+    CLOCK_RunLateTicks(sim.last_tick + 1, sim.now, nullptr);
+    sim.last_tick = sim.now;
+}
+
 // Hands control to the driver until it asks for more time.
 void yield_to_driver() {
+    if (sim.now == sim.deadline) catch_up();  // the driver may look at anything
     while (sim.now == sim.deadline && !sim.ended) leave_firmware(false);
 }
 
@@ -129,20 +151,29 @@ void keep_to_wall_clock() {
     }
 }
 
-// One millisecond of virtual time, with the tick when it is due.
+// One millisecond of virtual time, with the tick when it is due. As in the window program, a tick
+// with nothing to do is left out, and while the firmware waits in the toolkit a tick without
+// protocol work waits too (for at most CLOCK_PUT_OFF_MS).
 void pass_ms() {
     sim.now++;
     if (sim.audio) keep_to_wall_clock();
-    if (sim.ticking && static_cast<int32_t>(sim.now - sim.next_tick) >= 0) {
-        sim.next_tick = sim.now + 1;
+    if (sim.ticking && sim.every_tick && reached(sim.last_tick + 1)) {
         ALARMhandler();
+        sim.last_tick = sim.now;
+    } else if (!sim.waiting || reached(CLOCK_NextProtocolCall(sim.last_tick + 1)) ||
+               sim.now - sim.last_tick >= CLOCK_PUT_OFF_MS) {
+        catch_up();
     }
     SOUND_AdvanceMs();
 }
 
-// Hands the queued input to the firmware, as the toolkit dispatches events; false when none.
+// Hands the queued input to the firmware, as the toolkit dispatches events; false when none. The
+// ticks put off run first, each with the controls as they were at its time.
 bool dispatch_keys() {
-    if (!sim.key_count && !sim.close_pending) return false;
+    if (sim.joystick) catch_up();  // a joystick is polled, not waited for: no tick waits meanwhile
+    const bool joystick = sim.joystick && JOY_Poll();
+    if (!sim.key_count && !sim.close_pending) return joystick;
+    catch_up();
     for (int i = 0; i < sim.key_count; i++) {
         const KeyEvent &e = sim.keys[i];
         if (e.down)
@@ -186,57 +217,6 @@ constexpr NamedKey named_keys[] = {
 constexpr char plain_keys[] = "qawsedrftgyhzxcvbnm";
 constexpr char trim_keys[] = "AQDESWFR";
 
-// PNG of the screen: 1-bit grey, one stored deflate block.
-void put_be32(FILE *f, uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                          static_cast<uint8_t>(v)};
-    fwrite(b, 1, 4, f);
-}
-
-void put_chunk(FILE *f, const char *type, const uint8_t *data, uint32_t len) {
-    static uint8_t buf[2048];
-    memcpy(buf, type, 4);
-    if (len) memcpy(buf + 4, data, len);
-    put_be32(f, len);
-    fwrite(buf, 1, len + 4, f);
-    put_be32(f, Crc(buf, len + 4));
-}
-
-bool write_png(FILE *f, const uint8_t *fb) {
-    constexpr int ROW = 1 + HOST_LCD_WIDTH / 8;
-    constexpr int RAW = ROW * HOST_LCD_HEIGHT;
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    fwrite(signature, 1, 8, f);
-    uint8_t ihdr[13] = {0, 0, 0, HOST_LCD_WIDTH, 0, 0, 0, HOST_LCD_HEIGHT, 1, 0, 0, 0, 0};
-    put_chunk(f, "IHDR", ihdr, sizeof ihdr);
-    uint8_t z[2 + 5 + RAW + 4];
-    uint8_t *raw = z + 7;
-    memset(raw, 0, RAW);
-    for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
-        for (int x = 0; x < HOST_LCD_WIDTH; x++) {
-            const bool ink = fb[(y * HOST_LCD_WIDTH + x) * 3] == HOST_INK;
-            if (!ink) raw[y * ROW + 1 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-    }
-    z[0] = 0x78;
-    z[1] = 0x01;
-    z[2] = 0x01;
-    z[3] = RAW & 0xff;
-    z[4] = RAW >> 8;
-    z[5] = static_cast<uint8_t>(~RAW & 0xff);
-    z[6] = static_cast<uint8_t>((~RAW >> 8) & 0xff);
-    uint32_t a = 1, b = 0;
-    for (int i = 0; i < RAW; i++) {
-        a = (a + raw[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    const uint32_t adler = (b << 16) | a;
-    for (int i = 0; i < 4; i++) z[7 + RAW + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
-    put_chunk(f, "IDAT", z, sizeof z);
-    put_chunk(f, "IEND", nullptr, 0);
-    return !ferror(f);
-}
-
 bool write_pbm(FILE *f, const uint8_t *fb) {
     fprintf(f, "P1\n%d %d\n", HOST_LCD_WIDTH, HOST_LCD_HEIGHT);
     for (int y = 0; y < HOST_LCD_HEIGHT; y++) {
@@ -251,11 +231,14 @@ bool write_pbm(FILE *f, const uint8_t *fb) {
 
 int HOST_ClockStart(void) {
     sim.ticking = true;
-    sim.next_tick = sim.now + FIRST_TICK_MS;
+    sim.last_tick = sim.now + FIRST_TICK_MS - 1;
     return 1;
 }
 
 uint32_t HOST_NowMs(void) { return sim.now; }
+
+// The next tick with work is looked up at every millisecond.
+void HOST_ClockChanged(void) {}
 
 void HOST_Spin(void) {
     yield_to_driver();
@@ -266,11 +249,14 @@ void HOST_SleepUs(uint32_t) {}
 
 void HOST_WindowOpen(void) { dispatch_keys(); }
 
-void HOST_Wait(unsigned max_ms) {
+namespace {
+void wait_for_events(unsigned max_ms) {
     for (unsigned elapsed = 0;;) {
         if (sim.main_loop_call) {
             void (*fn)(void *) = sim.main_loop_call;
             sim.main_loop_call = nullptr;
+            sim.waiting = false;
+            catch_up();
             fn(sim.main_loop_context);
             return;
         }
@@ -288,6 +274,14 @@ void HOST_Wait(unsigned max_ms) {
         elapsed++;
     }
 }
+}  // namespace
+
+void HOST_Wait(unsigned max_ms) {
+    sim.waiting = CLOCK_MayPutOffTicks() != 0;
+    wait_for_events(max_ms);
+    sim.waiting = false;
+    catch_up();
+}
 
 void HOST_Dispatch(void) { dispatch_keys(); }
 
@@ -296,7 +290,10 @@ void HOST_Repaint(void) { dispatch_keys(); }
 void HOST_Wake(void) { sim.woken = true; }
 
 // There is nobody to ask: the close box is never pressed headless.
-int HOST_Choice(const char *, const char *, const char *) { return sim.close_choice; }
+int HOST_Choice(const char *, const char *, const char *) {
+    const int asked = sim.close_asked < 2 ? sim.close_asked++ : 1;
+    return sim.close_choices[asked];
+}
 
 void HOST_Exit(int code) {
     SOUND_Close();
@@ -321,11 +318,13 @@ void HOST_LibraryEnter(void) {}
 void HOST_LibraryLeave(void) {}
 
 void HOST_OnBusSelect(int module, int selected) {
+    MONITOR_OnBusSelect(module, selected);
     end_frame();
     sim.frame_module = selected ? module : -1;
 }
 
 uint8_t HOST_OnBusByte(uint8_t byte) {
+    MONITOR_OnBusByte(byte);
     if (sim.frame_length == MAX_FRAME) end_frame();
     sim.frame[sim.frame_length++] = byte;
     if (!sim.bus_responder) return byte;
@@ -338,10 +337,12 @@ void HOST_OnTone(uint16_t frequency, uint16_t ms, uint8_t volume) {
 }
 
 void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count) {
+    MONITOR_OnPpm(notch_us, widths, count);
     if (sim.ppm_observer) sim.ppm_observer(SimPpm{sim.now, notch_us, count, widths}, sim.ppm_context);
 }
 
 void HOST_OnHidReport(const int8_t *report, uint8_t length) {
+    MONITOR_OnHidReport(report, length);
     if (sim.hid_observer) sim.hid_observer(SimHidReport{sim.now, length, report}, sim.hid_context);
 }
 
@@ -349,6 +350,7 @@ void HOST_OnHidReport(const int8_t *report, uint8_t length) {
 
 void SIM_Reset(void) {
     SOUND_Close();  // the audio thread must not run into the restore
+    JOY_Close();
     FS_CloseDir();
     DATALOG_Close();
     headless_restore_data();
@@ -392,6 +394,14 @@ int SIM_RunUntilExit(uint32_t max_ms) {
 
 void SIM_StopAudio(void) { SOUND_Close(); }
 
+void SIM_TickEveryMs(int on) { sim.every_tick = on != 0; }
+
+void SIM_AttachJoystick(const char *folder) {
+    const std::string mapping = HOST_FolderBesideCard() + "/" + JOYSTICK_MAPPING_FILE;
+    JOY_Open(folder, mapping.c_str());
+    sim.joystick = true;
+}
+
 void SIM_AdvanceClock(uint32_t ms) {
     sim.now += ms;
     sim.deadline = sim.now;
@@ -426,8 +436,10 @@ void SIM_CallInMainLoop(void (*fn)(void *), void *context) {
     sim.main_loop_context = context;
 }
 
-void SIM_CloseWindow(int choice) {
-    sim.close_choice = choice;
+void SIM_CloseWindow(int choice, int then_choice) {
+    sim.close_choices[0] = choice;
+    sim.close_choices[1] = then_choice;
+    sim.close_asked = 0;
     sim.close_pending = true;
 }
 void SIM_KeyUp(const SimKey &key) { queue_key(key, false); }
@@ -473,7 +485,7 @@ int SIM_WriteScreen(const char *path) {
     if (!f) return 0;
     const size_t n = strlen(path);
     const bool pbm = n >= 4 && strcmp(path + n - 4, ".pbm") == 0;
-    bool ok = pbm ? write_pbm(f, HOST_Framebuffer()) : write_png(f, HOST_Framebuffer());
+    bool ok = pbm ? write_pbm(f, HOST_Framebuffer()) : PNG_WriteLcd(f, HOST_Framebuffer(), 1, 0xFF) != 0;
     ok = (fclose(f) == 0) && ok;
     return ok ? 1 : 0;
 }

@@ -23,9 +23,15 @@ int SIM_RunUntilExit(uint32_t max_ms);
 // Stops the audio output of the run (so a recording device gets everything); the firmware's end
 // and SIM_Reset do it too.
 void SIM_StopAudio(void);
+// Runs the clock's tick on every millisecond, as the transmitter's timer interrupt does, instead
+// of only on those where something is due. Both give the same run; tests compare them.
+void SIM_TickEveryMs(int on);
 // Moves the virtual clock on by ms without running the firmware: for module tests that drive
 // parts of it directly (button scans, screen refreshes) on a run that has not booted.
 void SIM_AdvanceClock(uint32_t ms);
+// Watches folder for a joystick, as the window program watches /dev/input, with the axis
+// mapping of joystick.ini beside the card; the firmware sees its moves at each toolkit dispatch.
+void SIM_AttachJoystick(const char *folder);
 int SIM_Ended(void);
 int SIM_ExitCode(void);
 uint32_t SIM_Now(void);
@@ -48,8 +54,9 @@ void SIM_KeyUp(const SimKey &key);
 void SIM_CallInMainLoop(void (*fn)(void *context), void *context);
 
 // The window's close box is pressed; choice is the button picked in the dialog that follows
-// (0 "Save & Exit", 1 "Exit"). The firmware sees it at its next toolkit dispatch.
-void SIM_CloseWindow(int choice);
+// (0 "Save & Exit", 1 "Exit"), then_choice the one picked when the save fails (0 "Exit",
+// 1 "Cancel"). The firmware sees it at its next toolkit dispatch.
+void SIM_CloseWindow(int choice, int then_choice = 0);
 
 // Observers, called as things happen (also from the tick); null to stop observing.
 struct SimBusFrame {

@@ -16,6 +16,10 @@
 int HOST_ClockStart(void);
 // Millisecond count of the firmware clock (wraps at 2^32).
 uint32_t HOST_NowMs(void);
+// Main-context code armed or moved a clock deadline: a tick that sleeps until the next deadline
+// (CLOCK_NextWork) looks again. Not called from the tick context, whose own changes the backend
+// sees after each tick.
+void HOST_ClockChanged(void);
 // One turn of a main-context busy-wait. The window program just spins (the tick interrupts it);
 // the headless backend lets one millisecond of virtual time pass.
 void HOST_Spin(void);
@@ -110,7 +114,7 @@ enum : int {
 
 // The firmware's program entry (start-up, then the main loop; never returns).
 [[noreturn]] void firmware_main(void);
-// The window's close box.
+// The window's close box. Returns (the program goes on) only when the pilot cancels.
 void close_window(void);
 // One tick of the clock (the tick context's work).
 void ALARMhandler(void);

@@ -103,22 +103,33 @@ constexpr SwitchTables make_switch_tables() {
 }
 constexpr SwitchTables switch_tables = make_switch_tables();
 
-// The value of switch input channel (7..30) in the current set.
-int32_t read_switch(int channel) {
+// Which key's counter switch input channel (7..30) reads in the current set, as position k of a
+// switch with positions positions; false when the set does not emulate the input.
+bool switch_input(int channel, HostSwitchKey *key, int *positions, int *k) {
     const int i = channel - FIRST_SWITCH_INPUT;
     if (present(STOCK_SWITCHES)) {
         const StockInput &in = switch_tables.stock[i];
-        return in.positions ? position(LCD_SwitchCounter(in.key), in.positions, in.k) : 0;
+        *key = in.key;
+        *positions = in.positions;
+        *k = in.k;
+        return in.positions != 0;
     }
-    if (switch_tables.extra[i] < 0) return 0;
+    if (switch_tables.extra[i] < 0) return false;
     const ExtraSwitch &s = extra_switches[switch_tables.extra[i]];
-    const int k = channel - s.first;
-    if (s.three_pos && present(s.three_pos)) return position(LCD_SwitchCounter(s.key), 3, k);
-    if (present(s.two_pos) && k < 2) return position(LCD_SwitchCounter(s.key), 2, k);
-    return 0;
+    *key = s.key;
+    *k = channel - s.first;
+    *positions = s.three_pos && present(s.three_pos) ? 3 : present(s.two_pos) && *k < 2 ? 2 : 0;
+    return *positions != 0;
 }
 
-int32_t stick_value(HostAnalog axis) { return LCD_AnalogPosition(axis) * 2000 - 10000; }
+// The value of switch input channel (7..30) in the current set.
+int32_t read_switch(int channel) {
+    HostSwitchKey key;
+    int positions, k;
+    return switch_input(channel, &key, &positions, &k) ? position(LCD_SwitchCounter(key), positions, k) : 0;
+}
+
+int32_t stick_value(HostAnalog axis) { return LCD_AnalogValue(axis); }
 }  // namespace
 
 void CHAN_Init(void) {}
@@ -137,6 +148,14 @@ int32_t CHAN_ReadInput(int channel) {
 }
 
 int32_t CHAN_ReadRawInput(int channel) { return CHAN_ReadInput(channel); }
+
+int CHAN_SetSwitchInput(int channel) {
+    HostSwitchKey key;
+    int positions, k;
+    if (channel < FIRST_SWITCH_INPUT || channel > LAST_SWITCH_INPUT || !switch_input(channel, &key, &positions, &k)) return 0;
+    if (LCD_SwitchCounter(key) % positions != k) LCD_SetSwitchCounter(key, k);
+    return 1;
+}
 
 void CHAN_SetSwitchCfg(const char *word) {
     if (strcmp(word, "nostock") == 0) {

@@ -82,7 +82,7 @@ int HOST_KeyDown(const char *text, int keycode, int shift) {
     }
     for (int i = 0; i < SWKEY_COUNT; i++) {
         if (keycode == switch_keys[i]) {
-            __atomic_store_n(&gui.switches[i], (gui.switches[i] + 1) % SWITCH_STEPS, __ATOMIC_RELAXED);
+            LCD_SetSwitchCounter(static_cast<HostSwitchKey>(i), LCD_SwitchCounter(static_cast<HostSwitchKey>(i)) + 1);
             return 1;
         }
     }
@@ -95,6 +95,28 @@ void HOST_KeyUp(const char *text, int keycode, int shift) {
     // Shift may be let go before the letter of a trim button: the letter alone still releases it.
     if (b < 0 && !shift) b = find_button(text, keycode, 1);
     if (b >= 0) __atomic_and_fetch(&gui.button_bits, ~(1u << b), __ATOMIC_RELAXED);
+}
+
+const char *KEYMAP_ButtonKey(int index) {
+    const int count = static_cast<int>(sizeof button_keys / sizeof button_keys[0]);
+    return index >= 0 && index < count ? button_keys[index].name : "";
+}
+
+void KEYMAP_Legend(char *buf, size_t size) {
+    size_t n = 0;
+    auto add = [&](const char *fmt, auto... args) {
+        if (n < size) n += static_cast<size_t>(snprintf(buf + n, size - n, fmt, args...));
+    };
+    add("Sticks");
+    for (const AnalogKeys &k : analog_keys) {
+        if (k.axis == ANALOG_KNOB1) add(", knobs");
+        add(" %c/%c", k.plus, k.minus);
+    }
+    add(" (20 %% a press)\nSwitches");
+    for (int i = 0; i < SWKEY_COUNT; i++) add(" %c", switch_keys[i]);
+    add("  (a click on a switch read-out sets it)\nPower");
+    for (int i = 0; power_keys[i]; i++) add(i ? " or %c" : " %c", power_keys[i]);
+    add(", F12 a screenshot; the buttons below");
 }
 
 void KEYMAP_Print(FILE *out) {

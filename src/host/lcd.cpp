@@ -11,6 +11,9 @@ namespace {
 // Set when the framebuffer changed since the last repaint.
 uint8_t changed;
 
+constexpr int32_t ANALOG_HALF = 10000;  // an input value's full deflection either way
+constexpr int32_t ANALOG_STEP = 2 * ANALOG_HALF / ANALOG_MAX;  // one key press
+
 void set_ink(int x, int y, uint16_t color) {
     uint8_t *p = &gui.framebuffer[(y * HOST_LCD_WIDTH + x) * 3];
     const uint8_t v = color ? HOST_INK : HOST_BACKGROUND;
@@ -86,6 +89,25 @@ void LCD_SetAnalogPosition(HostAnalog axis, int32_t position) {
     if (position < 0) position = 0;
     if (position > ANALOG_MAX) position = ANALOG_MAX;
     __atomic_store_n(&gui.analog[axis], position, __ATOMIC_RELAXED);
+    __atomic_store_n(&gui.analog_value[axis], position * ANALOG_STEP, __ATOMIC_RELAXED);
+}
+
+void LCD_SetAnalogValue(HostAnalog axis, int32_t value) {
+    if (value < -ANALOG_HALF) value = -ANALOG_HALF;
+    if (value > ANALOG_HALF) value = ANALOG_HALF;
+    const int32_t from_bottom = value + ANALOG_HALF;
+    __atomic_store_n(&gui.analog[axis], (from_bottom + ANALOG_STEP / 2) / ANALOG_STEP, __ATOMIC_RELAXED);
+    __atomic_store_n(&gui.analog_value[axis], from_bottom, __ATOMIC_RELAXED);
+}
+
+int32_t LCD_AnalogValue(HostAnalog axis) {
+    return __atomic_load_n(&gui.analog_value[axis], __ATOMIC_RELAXED) - ANALOG_HALF;
+}
+
+void LCD_SetSwitchCounter(HostSwitchKey key, int32_t counter) {
+    counter %= SWITCH_STEPS;
+    if (counter < 0) counter += SWITCH_STEPS;
+    __atomic_store_n(&gui.switches[key], counter, __ATOMIC_RELAXED);
 }
 
 uint32_t ScanButtons(void) { return __atomic_load_n(&gui.button_bits, __ATOMIC_RELAXED); }

@@ -29,6 +29,9 @@ struct HostGui {
     int8_t row_step;
     uint32_t button_bits;  // bit i = button i + 1
     int32_t analog[ANALOG_COUNT];       // positions 0..10
+    // Input value of each axis + 10000 (0..20000, so that the zero-filled record reads -100 %): the
+    // position's value, or what a joystick set.
+    int32_t analog_value[ANALOG_COUNT];
     int32_t switches[SWKEY_COUNT];      // counters 0..5
     uint8_t power_pressed;
     void *input_readout[30];            // toolkit handles of the read-outs (window program only)
@@ -52,4 +55,12 @@ void LCD_PlaceSticksIfPending(void);
 // Current positions, safe to read from the tick context.
 int32_t LCD_AnalogPosition(HostAnalog axis);
 int32_t LCD_SwitchCounter(HostSwitchKey key);
+// A key's step: the axis goes to position 0..10 (clamped), which is value position x 2000 - 10000.
 void LCD_SetAnalogPosition(HostAnalog axis, int32_t position);
+// A joystick's move: the axis goes to value (clamped to -10000..10000); its position becomes the
+// nearest step, from which the keys go on.
+void LCD_SetAnalogValue(HostAnalog axis, int32_t value);
+// The axis as an input value, -10000..10000 (tick context too).
+int32_t LCD_AnalogValue(HostAnalog axis);
+// A switch goes to counter 0..5 (wrapped), as that many presses of its key from 0 would put it.
+void LCD_SetSwitchCounter(HostSwitchKey key, int32_t counter);

@@ -15,6 +15,7 @@
 
 #include "host/headless.h"
 #include "host/inputs.h"
+#include "host/runner_telemetry.h"
 #include "mixer/mixer.h"
 
 namespace {
@@ -29,6 +30,10 @@ constexpr char HELP[] =
     "  wait MS                   let MS milliseconds of virtual time pass\n"
     "  lcd FILE                  write the screen: PNG, or plain PBM for a name ending in .pbm\n"
     "  print channels | inputs   the 16 output channels | the 30 inputs, on one line\n"
+    "  telemetry NAME VALUE      the model's telemetry value NAME (its short name, as the\n"
+    "                            screens show it) is received with VALUE, in the units the\n"
+    "                            protocols store (Volt1 120 is 12.0 V of a DEVO receiver)\n"
+    "  print telemetry           every telemetry value of the model's family, one a line\n"
     "  radio FILE | tones FILE   from now on log every radio bus transfer | every tone\n"
     "  quit                      press the power key and run until the firmware has switched off;\n"
     "                            when it asks first (a save failed), press the power key again\n"
@@ -42,20 +47,23 @@ constexpr char HELP[] =
     "\n"
     "Exit codes:\n"
     "  0  the script ran to its end, or quit switched the firmware off\n"
-    "  1  the run failed: an output file could not be written, or the firmware did not switch\n"
+    "  1  the run failed: an output file could not be written, a telemetry value the model's\n"
+    "     family does not have or that is out of its range, or the firmware did not switch\n"
     "     off within 60 s of quit\n"
     "  2  wrong arguments, an unreadable script or a malformed script line: nothing ran\n";
 constexpr uint32_t QUIT_LIMIT_MS = 60000;
 constexpr uint32_t QUIT_ASK_MS = 1000;  // the question comes at the pass after the press
 constexpr uint32_t KEY_HOLD_MS = 100;
 
-enum class Op { Press, Release, Key, Wait, Lcd, PrintChannels, PrintInputs, Radio, Tones, Quit };
+enum class Op { Press, Release, Key, Wait, Lcd, PrintChannels, PrintInputs, PrintTelemetry, Telemetry, Radio, Tones, Quit };
 
 struct Command {
     Op op;
+    int line;  // in the script
     SimKey key;
     uint32_t ms;
-    std::string path;
+    std::string path;  // or the telemetry value's name
+    int64_t value;
 };
 
 std::string absolute(const std::string &path) {
@@ -86,13 +94,24 @@ bool parse_ms(const std::string &s, uint32_t *ms) {
     return true;
 }
 
+// A whole number with an optional sign, within the range of 32-bit values (signed or not).
+bool parse_value(const std::string &s, int64_t *value) {
+    size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    if (i == s.size() || s.size() - i > 10) return false;
+    for (size_t k = i; k < s.size(); k++)
+        if (s[k] < '0' || s[k] > '9') return false;
+    *value = strtoll(s.c_str(), nullptr, 10);
+    return *value >= INT32_MIN && *value <= UINT32_MAX;
+}
+
 // Returns an empty string when the line is a command (or blank), else what is wrong with it.
-std::string parse_line(const std::string &raw, std::vector<Command> *out) {
+std::string parse_line(const std::string &raw, int number, std::vector<Command> *out) {
     std::string line = raw.substr(0, raw.find('#'));
     const std::vector<std::string> w = words(line);
     if (w.empty()) return "";
     const std::string &cmd = w[0];
     Command c{};
+    c.line = number;
     if (cmd == "press" || cmd == "release" || cmd == "key") {
         if (w.size() != 2) return "'" + cmd + "' takes one key";
         if (!SIM_ParseKey(w[1].c_str(), &c.key)) return "unknown key '" + w[1] + "'";
@@ -105,8 +124,15 @@ std::string parse_line(const std::string &raw, std::vector<Command> *out) {
         c.op = cmd == "lcd" ? Op::Lcd : cmd == "radio" ? Op::Radio : Op::Tones;
         c.path = absolute(w[1]);
     } else if (cmd == "print") {
-        if (w.size() != 2 || (w[1] != "channels" && w[1] != "inputs")) return "'print' takes 'channels' or 'inputs'";
-        c.op = w[1] == "channels" ? Op::PrintChannels : Op::PrintInputs;
+        if (w.size() != 2 || (w[1] != "channels" && w[1] != "inputs" && w[1] != "telemetry"))
+            return "'print' takes 'channels', 'inputs' or 'telemetry'";
+        c.op = w[1] == "channels" ? Op::PrintChannels : w[1] == "inputs" ? Op::PrintInputs : Op::PrintTelemetry;
+    } else if (cmd == "telemetry") {
+        if (w.size() != 3) return "'telemetry' takes a value's name and a number";
+        if (!RUNNER_IsTelemetryName(w[1])) return "no telemetry value is named '" + w[1] + "'";
+        if (!parse_value(w[2], &c.value)) return "'" + w[2] + "' is not a whole number a telemetry value can hold";
+        c.op = Op::Telemetry;
+        c.path = w[1];
     } else if (cmd == "quit") {
         if (w.size() != 1) return "'quit' takes nothing";
         c.op = Op::Quit;
@@ -176,6 +202,15 @@ int run(const std::vector<Command> &commands) {
             for (int i = 1; i <= NUM_TX_INPUTS; i++) printf(" %d", static_cast<int>(CHAN_ReadInput(i)));
             printf("\n");
             break;
+        case Op::PrintTelemetry: RUNNER_PrintTelemetry(stdout); break;
+        case Op::Telemetry: {
+            const std::string error = RUNNER_SetTelemetry(c.path, c.value);
+            if (!error.empty()) {
+                fprintf(stderr, "orvane-sim: line %d: %s\n", c.line, error.c_str());
+                return 1;
+            }
+            break;
+        }
         case Op::Radio:
             radio_file = open_log(c.path, radio_file);
             if (!radio_file) return 1;
@@ -242,7 +277,7 @@ int main(int argc, char **argv) {
             continue;
         }
         number++;
-        const std::string error = parse_line(line, &commands);
+        const std::string error = parse_line(line, number, &commands);
         if (!error.empty()) {
             fprintf(stderr, "orvane-sim: line %d: %s\n", number, error.c_str());
             return 2;

@@ -1,5 +1,6 @@
-// The window program's backend: the FLTK window with the LCD view and read-outs, the real tick,
-// and the program entry.
+// The window program's backend: the FLTK window with the LCD view and the read-outs, and the real
+// tick. The button panel and legend (window_panel.cpp), the status lines (window_status.cpp) and the
+// input from keys, mouse and joystick (window_input.cpp) have files of their own.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Output.H>
@@ -19,8 +20,12 @@
 #include "host/host.h"
 #include "host/inputs.h"
 #include "host/lcd.h"
+#include "host/radio_monitor.h"
 #include "host/tick_thread.h"
 #include "host/window.h"
+#include "host/window_input.h"
+#include "host/window_panel.h"
+#include "host/window_status.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
 
@@ -31,6 +36,11 @@ constexpr int WINDOW_W = LCD_VIEW_W + 320;
 constexpr int WINDOW_H = 416;
 constexpr int IMAGE_YPOS = (WINDOW_H - LCD_VIEW_H) / 2;
 constexpr double MIN_DISPATCH_INTERVAL_S = 0.005;  // long drawing still lets events through
+// The left column above and below the LCD view: status lines and legend, then the button panel.
+constexpr int COLUMN_X = 4;
+constexpr int COLUMN_W = 290;
+constexpr int LEGEND_Y = 98;
+constexpr int PANEL_Y = IMAGE_YPOS + LCD_VIEW_H + 4;
 
 const char *const stick_names[4] = {"RIGHT_H", "LEFT_V", "RIGHT_V", "LEFT_H"};
 
@@ -81,17 +91,27 @@ int mywin::handle(int event) {
         return 1;
     case FL_KEYDOWN:
         redraw();
-        HOST_KeyDown(Fl::event_text(), Fl::event_key(), Fl::event_state(FL_SHIFT) != 0);
-        return 1;
+        return WINDOW_HandleKey(event);
     case FL_KEYUP:
-        HOST_KeyUp(Fl::event_text(), Fl::event_key(), Fl::event_state(FL_SHIFT) != 0);
-        return 1;
+        return WINDOW_HandleKey(event);
+    case FL_PUSH:
+    case FL_DRAG:
+    case FL_RELEASE:
+        return WINDOW_HandleMouse(event);
     default:
         return Fl_Window::handle(event);
     }
 }
 
-void set_readout(void *handle, int32_t value) {
+// The value each read-out shows: its text is formatted again only when the value changed (the
+// read-outs are refreshed before every toolkit wait, mostly with nothing new).
+int32_t shown_inputs[NUM_TX_INPUTS];
+int32_t shown_channels[12];
+bool readouts_filled;
+
+void set_readout(void *handle, int32_t value, int32_t *shown) {
+    if (readouts_filled && value == *shown) return;
+    *shown = value;
     char text[16];
     snprintf(text, sizeof text, "%6.2f%%", value * 100.0 / 10000);
     Fl_Output *o = static_cast<Fl_Output *>(handle);
@@ -100,8 +120,9 @@ void set_readout(void *handle, int32_t value) {
 
 void update_channels(void *) {
     if (!gui.input_readout[0]) return;
-    for (int i = 0; i < NUM_TX_INPUTS; i++) set_readout(gui.input_readout[i], CHAN_ReadInput(i + 1));
-    for (int i = 0; i < 12; i++) set_readout(gui.channel_readout[i], Channels[i]);
+    for (int i = 0; i < NUM_TX_INPUTS; i++) set_readout(gui.input_readout[i], CHAN_ReadInput(i + 1), &shown_inputs[i]);
+    for (int i = 0; i < 12; i++) set_readout(gui.channel_readout[i], Channels[i], &shown_channels[i]);
+    readouts_filled = true;
 }
 
 Fl_Output *readout(int x, int y, int w, const char *label) {
@@ -116,6 +137,7 @@ void on_close(Fl_Widget *, void *) {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
     TICK_Unpark();  // firmware code runs from here
     close_window();
+    TICK_Park();  // the pilot went back: the toolkit's wait goes on
 }
 
 void drain_wake_pipe(int fd, void *) {
@@ -141,6 +163,8 @@ void toolkit_check() {
 int HOST_ClockStart(void) { return TICK_Start(); }
 
 uint32_t HOST_NowMs(void) { return TICK_NowMs(); }
+
+void HOST_ClockChanged(void) { TICK_Reschedule(); }
 
 void HOST_Spin(void) { __builtin_ia32_pause(); }
 
@@ -173,11 +197,15 @@ void HOST_WindowOpen(void) {
             gui.channel_readout[ch] = readout(xs[c], y, 50, channel_labels[ch]);
         }
     }
+    STATUS_Build(COLUMN_X, 4, COLUMN_W);
+    PANEL_BuildLegend(COLUMN_X, LEGEND_Y, COLUMN_W, IMAGE_YPOS - LEGEND_Y - 4);
+    PANEL_Build(COLUMN_X, PANEL_Y);
     main_window->end();
     main_window->show();
     main_window->callback(on_close);
     Fl::add_check(update_channels);
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) == 0) Fl::add_fd(wake_pipe[0], FL_READ, drain_wake_pipe);
+    WINDOW_WatchJoystick();
     toolkit_check();
 }
 
@@ -186,6 +214,7 @@ void HOST_Wait(unsigned max_ms) {
     Fl::wait(max_ms / 1000.0);
     TICK_Unpark();
     last_dispatch = now_s();
+    STATUS_RefreshMonitor();
 }
 
 void HOST_Dispatch(void) {
@@ -240,9 +269,13 @@ int HOST_AudioOutput(void) { return 1; }
 void HOST_LibraryEnter(void) { TICK_Park(); }
 void HOST_LibraryLeave(void) { TICK_Unpark(); }
 
-void HOST_OnBusSelect(int, int) {}
-uint8_t HOST_OnBusByte(uint8_t byte) { return byte; }
+// The radio monitor watches what goes out; the bus loops back.
+void HOST_OnBusSelect(int module, int selected) { MONITOR_OnBusSelect(module, selected); }
+uint8_t HOST_OnBusByte(uint8_t byte) {
+    MONITOR_OnBusByte(byte);
+    return byte;
+}
 void HOST_OnTone(uint16_t, uint16_t, uint8_t) {}
-void HOST_OnPpm(unsigned, const volatile uint16_t *, int) {}
-void HOST_OnHidReport(const int8_t *, uint8_t) {}
+void HOST_OnPpm(unsigned notch_us, const volatile uint16_t *widths, int count) { MONITOR_OnPpm(notch_us, widths, count); }
+void HOST_OnHidReport(const int8_t *report, uint8_t length) { MONITOR_OnHidReport(report, length); }
 

@@ -246,6 +246,14 @@ void MIXER_CalcChannels(void) {
     for (unsigned ch = 0; ch < NUM_OUT_CHANNELS; ch++) Channels[ch] = get_channel(ch, APPLY_ALL, tick_trims);
 }
 
+int MIXER_CanBeep(void) {
+    for (const Mixer &m : Model.mixers) {
+        if (!m.src) break;
+        if (m.mux == MUX_BEEP) return 1;
+    }
+    return 0;
+}
+
 int32_t *MIXER_GetInputs(void) { return raw; }
 
 void MIXER_ApplyMixer(Mixer *mixer, int32_t *values, const int32_t *orig_value) {

@@ -28,6 +28,8 @@ enum : uint8_t {
 // ---- Evaluation (mixer.cpp) ----
 void MIXER_Init(void);
 void MIXER_CalcChannels(void);
+// Whether a pass of MIXER_CalcChannels can start a sound: the model has a beep mixer.
+int MIXER_CanBeep(void);
 // Source values by source number (65 entries): inputs, pre-limit channels, virtual and PPM channels.
 int32_t *MIXER_GetInputs(void);
 // Output channel 0..15 with the chosen limit steps; 16..33 the virtual and PPM channels plus trim.

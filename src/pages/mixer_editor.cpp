@@ -351,7 +351,6 @@ void editor_row(int absrow, PageListRow *row, void *) {
     if (!v || absrow < 0 || absrow >= v->count) return;
     const RowDef &d = v->rows[absrow];
     Mixer &m = mixer_at(d.mixer);
-    const int row_w = v->width - SCROLLBAR_WIDTH;
     row->label = d.label ? _tr(d.label) : nullptr;
     row->data = data_of(d.mixer);
     switch (d.kind) {
@@ -363,10 +362,7 @@ void editor_row(int absrow, PageListRow *row, void *) {
             row->value_cb = PAGE_SourceValue;
             row->input_cb = PAGE_SourceInput;
             row->press_cb = PAGE_SourceInvert;
-            if (d.kind == ROW_SOURCE) {
-                row->value_x = SHORT_LABEL_X;
-                row->value_w = static_cast<uint8_t>(row_w - SHORT_LABEL_X);
-            }
+            if (d.kind == ROW_SOURCE) row->value_x = SHORT_LABEL_X;
             break;
         }
         case ROW_CURVE:
@@ -394,21 +390,30 @@ void editor_row(int absrow, PageListRow *row, void *) {
         case ROW_MUX:
             row->value_cb = mux_value;
             row->value_x = SHORT_LABEL_X;
-            row->value_w = static_cast<uint8_t>(row_w - SHORT_LABEL_X);
             break;
         case ROW_TRIM:
             row->label_cb = trim_text;
             row->label_press = trim_pressed;
-            row->hidden = !MIXER_SourceHasTrim(SRC_NUM(m.src));
             break;
     }
 }
 
-// After every change: the copies built again, the rows and the graphs redrawn.
+// The rows of the view: the complex view's last row, the trim button, only for a source that a
+// trim acts on.
+int row_count() {
+    const View *v = view();
+    if (!v) return 0;
+    if (kind() == MIXERTEMPLATE_COMPLEX && !MIXER_SourceHasTrim(SRC_NUM(mixer_at(CURRENT).src))) return v->count - 1;
+    return v->count;
+}
+
+// After every change: the copies built again, the rows and the graphs redrawn. A change of the
+// rows themselves waits for the page event (the selector stepped must not go from under it).
 void view_changed() {
     build_mixers();
     MIXPAGE_RedrawGraphs();
-    if (PAGE_ListRefresh(&objs().list)) state().rebuild = 1;
+    PAGE_ListRefresh(&objs().list);
+    if (row_count() != objs().list.scrollable.item_count) state().rebuild = 1;
 }
 
 // The expo and dual-rate view's graph shows the rate whose rows have the focus.
@@ -441,7 +446,7 @@ void show_view(uint16_t position, bool keep_focus) {
         GUI_SetSelected(&o.kind.header);
         return;
     }
-    PAGE_ShowLabelList(&o.list, v->count, v->value_x, v->value_w, editor_row, nullptr, position, v->width);
+    PAGE_ShowLabelList(&o.list, row_count(), v->value_x, v->value_w, editor_row, nullptr, position, v->width);
     if (v->bar)
         GUI_CreateBarGraph(&o.bar, BAR_X, BAR_Y, BAR_W, BAR_H, -FULL, FULL, BAR_VERTICAL, channel_bar, nullptr);
     GUI_CreateXYGraph(&o.graph, GRAPH_X, GRAPH_Y, GRAPH_SIZE, GRAPH_SIZE, -FULL, -GRAPH_MAX, FULL, GRAPH_MAX, 0, 0,
@@ -556,8 +561,11 @@ void MIXPAGE_RedrawGraphs(void) {
 void MIXPAGE_EditorEvent(void) {
     MixerPageState &s = state();
     if (s.rebuild) {
-        s.rebuild = 0;
-        PAGE_RebuildList(&objs().list.scrollable);
+        // The view again, its rows' count changed; the focus where it was.
+        PageList &list = objs().list;
+        const uint16_t position = PAGE_ListPosition(&list);
+        const bool in_list = position != 0xffff;
+        show_view(in_list ? position : static_cast<uint16_t>(list.scrollable.cur_row << 8), !in_list);
     }
     if (MIXER_GetCachedInputs(s.raw, INPUT_THRESHOLD)) MIXPAGE_RedrawGraphs();
 }

@@ -8,12 +8,6 @@
 namespace {
 uint16_t clamp16(int v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xffff ? 0xffff : v); }
 
-PageListRow ask_row(PageList *list, int absrow) {
-    PageListRow row{};
-    list->row_cb(absrow, &row, list->data);
-    return row;
-}
-
 bool used(const GuiObject &obj) { return obj.flags & OBJ_USED; }
 
 void create_row_label(PageLabelRow *row, int y, const char *label, GuiStringCallback label_cb, void *data) {
@@ -35,61 +29,61 @@ GuiObject *create_button(PageLabelRow *row, int x, int y, int w, GuiStringCallba
                                      &Display.label[LABEL_BUTTON], text_cb, press_cb, data);
 }
 
-// Whether a built row is hidden (its parts are hidden together).
-bool row_hidden(const PageLabelRow *r) {
-    const GuiObject *parts[] = {&r->value.header, &r->button.header, &r->label.header};
-    for (const GuiObject *o : parts)
-        if (used(*o)) return o->flags & OBJ_HIDDEN;
-    return false;
+PageListRow describe_row(const PageList *list, int absrow) {
+    PageListRow row{};
+    list->row_cb(absrow, &row, list->data);
+    return row;
 }
 
 // The states of a built row as its description says them now.
 void apply_states(PageLabelRow *r, const PageListRow &row) {
-    if (used(r->button.header)) {
-        GUI_ButtonEnable(&r->button, !(row.label_press ? row.label_disabled : row.disabled));
-        GUI_SetHidden(&r->button.header, row.hidden);
+    if (used(r->button.header)) GUI_ButtonEnable(&r->button, !(row.label_press ? row.label_disabled : row.disabled));
+    if (used(r->value.header)) GUI_TextSelectEnable(&r->value, !row.disabled);
+}
+
+// The label and control of the row: a line lower under a section title, or the control a line
+// below its label on a row of two lines. The title comes after them (building the row starts its
+// storage clean). Returns the row's selectable objects.
+int create_row(PageLabelRow *r, const PageList *list, const PageListRow &row, int y) {
+    const int line = Display.metrics.line_space;
+    const bool two_lines = !row.section && row.lines >= 2;
+    const int label_y = row.section ? y + line : y;
+    const int control_y = row.section || two_lines ? y + line : y;
+    const int right = list->value_x + list->value_w;
+    const int x = two_lines ? 0 : row.value_x ? row.value_x : list->value_x;
+    const char *label = row.label ? row.label : "";
+    int selectable = 1;
+    if (row.label_press) {
+        *r = PageLabelRow{};
+        create_button(r, 0, label_y, row.value_cb && !two_lines ? x - 1 : right, row.label_cb, row.label_press,
+                      row.data);
+        if (row.value_cb) {
+            create_selector(r, x, control_y, right - x, row.press_cb, row.value_cb, row.input_cb, row.data);
+            selectable++;
+        }
+    } else if (row.button_cb) {
+        create_row_label(r, label_y, label, row.label_cb, row.data);
+        create_button(r, x, control_y, right - x, row.button_cb_text, row.button_cb, row.data);
+    } else if (row.value_cb) {
+        create_row_label(r, label_y, label, row.label_cb, row.data);
+        create_selector(r, x, control_y, right - x, row.press_cb, row.value_cb, row.input_cb, row.data);
+    } else {
+        return 0;
     }
-    if (used(r->label.header)) GUI_SetHidden(&r->label.header, row.hidden);
-    if (used(r->value.header)) {
-        GUI_TextSelectEnable(&r->value, !row.disabled);
-        GUI_SetHidden(&r->value.header, row.hidden);
-    }
+    apply_states(r, row);
+    if (row.section) PAGE_CreateSectionTitle(&r->section, y, row.section);
+    return selectable;
 }
 
 int list_row(int absrow, int relrow, int y, void *data) {
     PageList *list = static_cast<PageList *>(data);
     if (relrow < 0 || relrow >= PAGE_LIST_ROWS) return 0;
-    const PageListRow row = ask_row(list, absrow);
-    if (!row.value_cb && !row.button_cb && !row.label_press) return 0;
-    PageLabelRow *r = &list->rows[relrow];
-    const char *label = row.label ? row.label : "";
-    const bool own_line = row.lines >= 2;  // the control on the line below the label
-    const int width = list->scrollable.header.box.width;
-    const int x = own_line ? 0 : row.value_x ? row.value_x : list->value_x;
-    const int w = own_line ? width : row.value_w ? row.value_w : list->value_w;
-    const int control_y = own_line ? y + Display.metrics.line_space : y;
-    int selectable = 1;
-    if (row.label_press) {
-        // The label is a button, beside (or above) its selector.
-        *r = PageLabelRow{};
-        create_button(r, 0, y, row.value_cb && !own_line ? x - 1 : width, row.label_cb, row.label_press, row.data);
-        if (row.value_cb) {
-            create_selector(r, x, control_y, w, row.press_cb, row.value_cb, row.input_cb, row.data);
-            selectable++;
-        }
-    } else {
-        create_row_label(r, y, label, row.label_cb, row.data);
-        if (row.button_cb)
-            create_button(r, x, control_y, w, row.button_cb_text, row.button_cb, row.data);
-        else
-            create_selector(r, x, control_y, w, row.press_cb, row.value_cb, row.input_cb, row.data);
-    }
-    apply_states(r, row);
-    return row.hidden ? 0 : selectable;
+    return create_row(&list->rows[relrow], list, describe_row(list, absrow), y);
 }
 
 int list_row_size(int absrow, void *data) {
-    return ask_row(static_cast<PageList *>(data), absrow).lines >= 2 ? 2 : 1;
+    const PageListRow row = describe_row(static_cast<PageList *>(data), absrow);
+    return row.section || row.lines >= 2 ? 2 : 1;
 }
 
 // A row's selectable objects in list order: its button (control or label), its selector.
@@ -162,6 +156,12 @@ GuiObject *PAGE_RowControl(PageLabelRow *row) {
     return (row->button.header.flags & OBJ_USED) ? &row->button.header : &row->value.header;
 }
 
+GuiObject *PAGE_CreateSectionTitle(GuiLabel *label, int y, const char *title) {
+    LabelDesc desc = labelDesc;
+    desc.style = LABEL_STYLE_UNDERLINE;
+    return GUI_CreateLabelBox(label, 0, clamp16(y), 0, Display.metrics.line_height, &desc, nullptr, nullptr, title);
+}
+
 // ---- Source selectors ----------------------------------------------------------------------------
 
 namespace {
@@ -197,16 +197,13 @@ void PAGE_SourceInvert(GuiObject *obj, void *source) {
 }
 
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data, GuiRowSizeCallback size_cb, int width) {
+                           void *data, GuiRowSizeCallback size_cb, int row_height, int width) {
     const int top = Display.metrics.header_height;
     const int count = item_count < 0 ? 0 : item_count > 255 ? 255 : item_count;
-    int height = LCD_HEIGHT - top;
-    // Rows of several lines: whole lines only, so that a row that would end below the screen is
-    // not taken for one in view.
-    const int line = Display.metrics.line_space;
-    if (size_cb && line > 0 && height > line) height -= height % line;
-    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(height), Display.metrics.line_space,
-                                static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb, data);
+    const int pitch = row_height > 0 ? (row_height > 255 ? 255 : row_height) : Display.metrics.line_space;
+    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(LCD_HEIGHT - top),
+                                static_cast<uint8_t>(pitch), static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb,
+                                data);
 }
 
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
@@ -215,10 +212,7 @@ GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int v
     list->data = data;
     list->value_x = static_cast<uint8_t>(value_x < 0 ? 0 : value_x > 255 ? 255 : value_x);
     list->value_w = static_cast<uint8_t>(value_w < 0 ? 0 : value_w > 255 ? 255 : value_w);
-    bool multi_line = false;
-    for (int r = 0; r < item_count && !multi_line; r++) multi_line = ask_row(list, r).lines >= 2;
-    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list, multi_line ? list_row_size : nullptr,
-                    width);
+    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list, list_row_size, 0, width);
     GuiObject *focus = GUI_ShowScrollableRowOffset(&list->scrollable, position);
     GUI_SetSelected(focus);
     return focus;
@@ -236,21 +230,12 @@ int PAGE_ListFocusedRow(PageList *list) {
     return -1;
 }
 
-bool PAGE_ListRefresh(PageList *list) {
+void PAGE_ListRefresh(PageList *list) {
     GuiScrollable *s = &list->scrollable;
-    if (!used(s->header)) return false;
-    bool shown_changed = false;
-    for (int n = 0; n < s->visible_rows && n < PAGE_LIST_ROWS; n++) {
-        PageLabelRow *r = &list->rows[n];
-        PageListRow row = ask_row(list, s->cur_row + n);
-        // Showing or hiding a row changes what the scrollable counts: that waits for a rebuild.
-        const bool built_hidden = row_hidden(r);
-        if (built_hidden != row.hidden) shown_changed = true;
-        row.hidden = built_hidden;
-        apply_states(r, row);
-    }
+    if (!used(s->header)) return;
+    for (int n = 0; n < s->visible_rows && n < PAGE_LIST_ROWS; n++)
+        apply_states(&list->rows[n], describe_row(list, s->cur_row + n));
     _GUI_Redraw(&s->header);
-    return shown_changed;
 }
 
 void PAGE_RebuildList(GuiScrollable *list) {

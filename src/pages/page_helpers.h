@@ -1,6 +1,7 @@
 // What many pages repeat, written once: the start of a setup page (header and action callback),
-// Exit back to the menu, a row of label and value selector, source selectors, a scrolling list of
-// such rows, and the placeholder of a page not built yet.
+// Exit back to the menu, a row of label and value selector (or button), source selectors, a
+// scrolling list of such rows (grouped under section titles where the page has them), and the
+// placeholder of a page not built yet.
 //
 // A typical setup page (its records in the page object area, see pages/pages.h):
 //
@@ -56,7 +57,8 @@ void PAGE_CancelTouch(void);
 struct PageLabelRow {
     GuiLabel label;
     GuiTextSelect value;  // the control: a value selector, or
-    GuiButton button;     // a button; or, beside a selector, the label's place on a row whose label is pressed
+    GuiButton button;     // a button; or, beside a selector, the label of a row whose label is pressed
+    GuiLabel section;     // a section title above the row, when it has one
 };
 
 // The label at (0, y), as wide as its text, in the theme's default descriptor; the selector at
@@ -76,6 +78,9 @@ GuiObject *PAGE_CreateButtonRow(PageLabelRow *row, int y, int value_x, int value
                                 void *data);
 // The control of a row (its button when it has one, else its selector).
 GuiObject *PAGE_RowControl(PageLabelRow *row);
+// A section title at (0, y): underlined (the scratch descriptor with LABEL_STYLE_UNDERLINE), as
+// wide as its text, line_height high. title must stay valid while shown.
+GuiObject *PAGE_CreateSectionTitle(GuiLabel *label, int y, const char *title);
 
 // ---- Source selectors ----------------------------------------------------------------------------
 //
@@ -95,16 +100,19 @@ void PAGE_SourceInvert(GuiObject *obj, void *source);                           
 // ---- Scrolling lists -----------------------------------------------------------------------------
 
 // A scrollable from below the header to the bottom of the screen, width wide (the scroll bar takes
-// its last 4 pixels), one row unit per line_space, with item_count rows (at most 255). With
-// size_cb (rows of several units) it ends at the last whole unit.
+// its last 4 pixels), with item_count rows (at most 255), one row unit per row_height pixels (0:
+// the theme's line_space), rows of size_cb units (null: one each).
 GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data, GuiRowSizeCallback size_cb = nullptr, int width = LCD_WIDTH);
+                           void *data, GuiRowSizeCallback size_cb = nullptr, int row_height = 0,
+                           int width = LCD_WIDTH);
 
 // Rows built at a time: more than any theme shows on the screen (rows past it stay empty).
 constexpr int PAGE_LIST_ROWS = 12;
 
-// What one row of the list shows; filled in by the page's row callback (all null at the call). The
-// callback is asked again whenever the row is built or refreshed, so what it says may change.
+// What one row of the list shows; filled in by the page's row callback (all null at the call).
+// The callback only describes the row: the list also asks it how high a row is (a row with a
+// section title, or of two lines, takes two), and again when the rows are refreshed, so what it
+// says may change but it must do nothing else.
 struct PageListRow {
     const char *label;            // the label's text, or
     GuiStringCallback label_cb;   // its text produced at every draw (given data)
@@ -115,11 +123,13 @@ struct PageListRow {
     GuiButtonCallback button_cb;
     GuiButtonCallback label_press;     // the label is a button showing label_cb's text; Enter calls this
     void *data;                        // for the callbacks
-    bool disabled;        // the selector shows its value but does not change it (a button: no frame)
-    bool label_disabled;  // the label button is drawn without its frame (its callback still runs)
-    bool hidden;          // the row shows nothing (its place stays)
-    uint8_t lines;        // 2: the label on its own line, the control below it across the row
-    uint8_t value_x, value_w;  // where this row's control goes; 0: where the list puts them
+    bool disabled;                     // the selector shows its value but does not change it (a button: no frame)
+    bool label_disabled;               // the label button is drawn without its frame (its callback still runs)
+    const char *section;               // a section title drawn above the row, one line_space up
+    uint8_t lines;                     // 2 (without a section): the label on its own line, the control
+                                       // below it from the row's left edge
+    uint8_t value_x;                   // the control's left edge when not the list's (0); its
+                                       // right edge stays the list's
 };
 typedef void (*PageListRowCallback)(int absrow, PageListRow *row, void *data);
 
@@ -131,21 +141,21 @@ struct PageList {
     uint8_t value_x, value_w;
 };
 
-// A list (PAGE_CreateList) of item_count rows of label and value selector, width wide; the focus
-// goes to position (as PAGE_ListPosition gave it; 0 is the first row). Returns the focused object.
+// A list (PAGE_CreateList) of item_count rows of label and value selector or button, width wide;
+// the focus goes to position (as PAGE_ListPosition gave it; 0 is the first row). Returns the
+// focused object.
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
                               void *data, uint16_t position, int width = LCD_WIDTH);
 // The focused row's position, for the page's exit to keep until the next visit.
 uint16_t PAGE_ListPosition(PageList *list);
 // The control of row absrow while it is built (to enable or redraw it), else null:
-// GUI_GetScrollableObj(&list->scrollable, absrow, 0) (a row whose label is a button: that button;
-// its selector is column 1).
+// GUI_GetScrollableObj(&list->scrollable, absrow, 0) (of a row whose label is a button: that
+// button; its selector is column 1).
 // The row of the focused object, or -1 when the focus is not on a row of the list.
 int PAGE_ListFocusedRow(PageList *list);
 // Asks the row callback again for the rows built and redraws them: what they show, and which are
-// disabled, follows at once. Returns whether a row was hidden or shown, which only a rebuild
-// (PAGE_RebuildList) shows.
-bool PAGE_ListRefresh(PageList *list);
+// disabled, follows at once.
+void PAGE_ListRefresh(PageList *list);
 
 // Rebuilds the rows in view (after a change of what they hold), keeping the focus on the same
 // position; for any scrollable. Not from inside a value step of a held button (the selector being

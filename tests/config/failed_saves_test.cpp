@@ -120,4 +120,24 @@ TEST(FullCard, PowerOffAsksAndKeepsTheOldModel) {
     EXPECT_EQ(leftovers(card.file("models")), "");
 }
 
+// The window's close box on a full card: "Save & Exit" then Cancel keeps the program running
+// with the change still in memory; a second close with "Exit" ends it without the change.
+TEST(FullCard, CloseBoxAsksAgainWhenTheSaveFails) {
+    Card card;
+    card.write("models/model1.ini", orvane_test::STICKS_MODEL);
+    Sim sim(card.path());
+    sim.wait(1000);
+    sim.key("Shift+R");  // trim 1 up one step
+    SIM_FailCardWrite(FS_FAULT_WRITE, 1);
+    SIM_CloseWindow(0, 1);  // Save & Exit, then Cancel
+    sim.wait(300);
+    EXPECT_FALSE(sim.ended());
+    EXPECT_TRUE(CONFIG_IsModelChanged());
+    SIM_FailCardWrite(FS_FAULT_WRITE, 1);
+    SIM_CloseWindow(0, 0);  // Save & Exit, then Exit anyway
+    ASSERT_TRUE(sim.run_until_exit(1000));
+    EXPECT_EQ(card.read("models/model1.ini"), orvane_test::STICKS_MODEL);
+    EXPECT_EQ(leftovers(card.file("models")), "");
+}
+
 }  // namespace

@@ -16,13 +16,6 @@
 namespace {
 using namespace orvane_test;
 
-std::vector<std::string> lines(const std::string &text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 TEST(DatalogMinute, AtOneSecondReadsBackAsLogged) {
     Card card;
     card.write("models/model1.ini", std::string(STICKS_MODEL) +
@@ -59,7 +52,7 @@ TEST(DatalogMinute, AtOneSecondReadsBackAsLogged) {
     const RunResult r = RunDatalogReader({card.file("datalog.bin")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::vector<std::string> got = lines(r.out);
+    const std::vector<std::string> got = Lines(r.out);
     ASSERT_EQ(got.size(), 62u);
     EXPECT_EQ(got[0], expected[0]);
     EXPECT_EQ(got[1].substr(0, 5), "0,0V,") << "the stopwatch starts with the log";

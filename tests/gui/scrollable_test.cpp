@@ -25,7 +25,7 @@ struct List {
     bool pressable = true;  // the labels take the focus
     bool selectors = false; // a selector after each label
     bool mixed = false;     // every fourth row (1, 5, 9, ...) is two units high
-    const int *sizes = nullptr;  // or the units of each row
+    uint32_t tall = 0;      // or the rows of these bits, their label on their second unit
     GuiLabel labels[MAX_ROWS];
     GuiTextSelect selectors_[MAX_ROWS];
     int row_of_slot[MAX_ROWS];
@@ -37,8 +37,12 @@ List list;
 void nothing(GuiObject *, int8_t, const void *) {}
 const char *value(GuiObject *, int8_t, void *) { return "0"; }
 
+int size_cb(int absrow, void *);
+
 int row_cb(int absrow, int relrow, int y, void *) {
     snprintf(list.text[relrow], sizeof list.text[relrow], "%d", absrow);
+    // A tall row of the tall set keeps its label on its last line, as a row under a title does.
+    if (list.tall) y += (size_cb(absrow, nullptr) - 1) * list.scrollable.row_height;
     list.row_of_slot[relrow] = absrow;
     const LabelDesc &d = Display.label[LABEL_DEFAULT];
     GUI_CreateLabelBox(&list.labels[relrow], 0, static_cast<uint16_t>(y), 40, 7, &d, nullptr,
@@ -52,7 +56,7 @@ GuiObject *getobj_cb(int relrow, int col, void *) {
     return col == 0 ? &list.labels[relrow].header : &list.selectors_[relrow].header;
 }
 int size_cb(int absrow, void *) {
-    if (list.sizes) return list.sizes[absrow];
+    if (list.tall) return absrow < 32 && (list.tall >> absrow) & 1 ? 2 : 1;
     return list.mixed && absrow % 4 == 1 ? 2 : 1;
 }
 
@@ -65,7 +69,7 @@ protected:
     GuiObject *create(int rows, uint16_t y, uint16_t h, uint8_t row_height = 8) {
         list.rows = rows;
         return GUI_CreateScrollable(&list.scrollable, 0, y, 128, h, row_height, static_cast<uint8_t>(rows), row_cb,
-                                    getobj_cb, list.mixed || list.sizes ? size_cb : nullptr, nullptr);
+                                    getobj_cb, list.mixed || list.tall ? size_cb : nullptr, nullptr);
     }
     // The absolute row of the focused object (-1 when the focus is not on a row's object).
     int focused_row() const {
@@ -112,23 +116,27 @@ TEST_F(Scrollables, ThirtyRowsOfMixedHeightsOneRowAtATime) {
     }
 }
 
-// A two-unit row right below a full box: Down onto it scrolls it into view whole, the focus on it;
-// and Up back to the top.
-TEST_F(Scrollables, DownOntoATallRowBelowAFullBoxShowsItWhole) {
-    static const int sizes[] = {1, 2, 1, 1, 2, 1, 1, 2, 1};
-    list.sizes = sizes;
-    create(9, 8, 40);  // 5 units of 8 pixels: rows 0-3 fill it
-    EXPECT_EQ(shown(), 4);
+// Scrolling down onto a tall row can leave fewer rows (and selectable objects) shown than before:
+// the focus still lands on the next row, and the focused row is always on screen whole (a tall row
+// past the units of the view is drawn, not counted), both ways.
+TEST_F(Scrollables, TallRowsBetweenShortOnesOneRowAtATime) {
+    list.tall = 1u << 0 | 1u << 3 | 1u << 9 | 1u << 13 | 1u << 16;
+    create(18, 10, 54, 10);
     GUI_SetSelected(GUI_ShowScrollableRowOffset(&list.scrollable, 0));
-    for (int r = 1; r < 9; r++) {
+    auto on_screen = [] { return objSELECTED->box.y >= 10 && objSELECTED->box.y + objSELECTED->box.height <= 64; };
+    int fewer = 0;
+    for (int r = 1; r < 18; r++) {
+        const uint8_t before = shown();
         key("Down");
         ASSERT_EQ(focused_row(), r);
-        EXPECT_LT(r, top() + shown()) << "row " << r << " shown";
+        EXPECT_TRUE(on_screen()) << "row " << r;
+        if (shown() < before) fewer++;
     }
-    for (int r = 7; r >= 0; r--) {
+    EXPECT_GT(fewer, 0) << "the case the test is about";
+    for (int r = 16; r >= 0; r--) {
         key("Up");
         ASSERT_EQ(focused_row(), r);
-        EXPECT_LE(top(), r);
+        EXPECT_TRUE(on_screen()) << "row " << r;
     }
 }
 
@@ -249,6 +257,14 @@ TEST_F(Scrollables, AShortListHasNoScrollBar) {
     EXPECT_TRUE(list.scrollable.scrollbar.header.flags & OBJ_HIDDEN);
     GUI_DrawScreen();
     EXPECT_TRUE(ScreenMatches(screen(), 124, 0, std::vector<std::string>(32, "...."), "no_scroll_bar"));
+}
+
+// Fewer rows than the box has units, one of them tall: all of them fit, and show.
+TEST_F(Scrollables, AShortListWithATallRowShowsWhole) {
+    list.tall = 1u << 1;
+    create(4, 0, 40);  // 5 units of 8 pixels for 1 + 2 + 1 + 1
+    EXPECT_EQ(shown(), 4);
+    EXPECT_TRUE(list.scrollable.scrollbar.header.flags & OBJ_HIDDEN);
 }
 
 TEST_F(Scrollables, RemovingTheListRemovesItsRowsAndBar) {

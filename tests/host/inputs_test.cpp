@@ -1,5 +1,6 @@
 // Emulated inputs: every switch-configuration word and its combinations, seen through the
 // input values after switch and knob keys, and the start positions of the sticks.
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "config/tx.h"
+#include "host/inputs.h"
 #include "support/sim.h"
 
 namespace {
@@ -64,6 +66,15 @@ std::string without_blanks(const char *s) {
     return r;
 }
 
+// A run on card with the case's extra-switches words in its hardware.ini, past the first pass of
+// the main loop.
+std::unique_ptr<Sim> boot(const Card &card, const SwitchCase &c) {
+    card.write("hardware.ini", hardware_ini(c.words));
+    std::unique_ptr<Sim> sim(new Sim(card.path()));
+    sim->wait(300);
+    return sim;
+}
+
 TEST(EmulatedInputs, SwitchWordsAndKeys) {
     // Different press counts per key, so that a switch read from the wrong key shows.
     const struct {
@@ -73,9 +84,8 @@ TEST(EmulatedInputs, SwitchWordsAndKeys) {
     for (const SwitchCase &c : switch_cases) {
         SCOPED_TRACE(std::string("extra-switches ") + c.words);
         Card card;
-        card.write("hardware.ini", hardware_ini(c.words));
-        Sim sim(card.path());
-        sim.wait(300);
+        const std::unique_ptr<Sim> run = boot(card, c);
+        Sim &sim = *run;
         EXPECT_EQ(Transmitter.missing_inputs, c.missing);
         for (const auto &p : presses)
             for (int i = 0; i < p.presses; i++) sim.key(p.key, 20);
@@ -89,6 +99,27 @@ TEST(EmulatedInputs, SwitchWordsAndKeys) {
         EXPECT_EQ(sim.input(6), c.knob2);
         EXPECT_EQ(sim.input(0), 0);
         EXPECT_EQ(sim.input(31), 0);
+    }
+}
+
+// A switch read-out clicked in the window: its switch goes to the position the read-out shows, in
+// every configuration; inputs that are no switch of the configuration do nothing.
+TEST(EmulatedInputs, ClickingASwitchPositionPutsTheSwitchThere) {
+    for (const SwitchCase &c : switch_cases) {
+        SCOPED_TRACE(std::string("extra-switches ") + c.words);
+        Card card;
+        const std::unique_ptr<Sim> run = boot(card, c);
+        Sim &sim = *run;
+        sim.key("c", 20);  // SW A or SW C away from position 0
+        sim.key("c", 20);
+        for (int n = 1; n <= 30; n++) {
+            const bool emulated = n >= 7 && sim.input(n) != 0;
+            ASSERT_EQ(CHAN_SetSwitchInput(n), emulated ? 1 : 0) << "input " << n;
+            if (!emulated) continue;
+            EXPECT_EQ(sim.input(n), 10000) << "input " << n;
+            EXPECT_EQ(CHAN_SetSwitchInput(n), 1) << "already there: it stays";
+            EXPECT_EQ(sim.input(n), 10000) << "input " << n;
+        }
     }
 }
 

@@ -82,7 +82,11 @@ TEST(Runner, RejectsBadScriptsBeforeAnythingRuns) {
         {"capital letter", "lcd " + screen + "\nkey Q\n", "line 2: unknown key 'Q'"},
         {"wait without time", "lcd " + screen + "\nwait\n", "line 2: 'wait' takes a number of milliseconds"},
         {"negative wait", "lcd " + screen + "\nwait -5\n", "line 2: 'wait' takes a number of milliseconds"},
-        {"print what", "lcd " + screen + "\nprint telemetry\n", "line 2: 'print' takes"},
+        {"print what", "lcd " + screen + "\nprint everything\n", "line 2: 'print' takes 'channels', 'inputs' or 'telemetry'"},
+        {"telemetry of no family", "lcd " + screen + "\ntelemetry Voltage 5\n", "line 2: no telemetry value is named 'Voltage'"},
+        {"telemetry not a number", "lcd " + screen + "\ntelemetry Volt1 12.0\n", "line 2: '12.0' is not a whole number"},
+        {"telemetry beyond 32 bits", "lcd " + screen + "\ntelemetry Time 4294967296\n", "line 2: '4294967296' is not a whole number"},
+        {"telemetry without a value", "lcd " + screen + "\ntelemetry Volt1\n", "line 2: 'telemetry' takes a value's name and a number"},
         {"quit with words", "lcd " + screen + "\nquit now\n", "line 2: 'quit' takes nothing"},
     };
     for (const Case &c : cases) {
@@ -197,6 +201,61 @@ TEST(Runner, TwoRunsGiveTheSameFiles) {
         EXPECT_EQ(access(a.c_str(), F_OK), 0) << name << " was written";
         remove(a.c_str());
         remove(b.c_str());
+    }
+}
+
+// The bundled card with its first model on DSMX, telemetry on: nothing is received here, so the
+// values are what the script says. The first alarm sounds while the receiver's voltage is above
+// 5.00 V.
+void make_dsm_card(const Card &card) {
+    card.copy_bundled_card();
+    std::string model = card.read("models/model1.ini");
+    model.replace(model.find("protocol=DEVO"), 13, "protocol=DSMX");
+    card.write("models/model1.ini", model + "[telemalarm1]\nsource=RxV\nvalue=500\n");
+}
+
+TEST(Runner, TelemetryValuesArriveAsTheScriptSays) {
+    Card card;
+    make_dsm_card(card);
+    const std::string tones = card.file("tones.txt");
+    const auto r = RunSimProgram({card.path()}, "tones " + tones +
+                                                    "\nwait 2000\nprint telemetry\ntelemetry rxv 600\n"
+                                                    "telemetry Latitude -1800000\ntelemetry Time 4294967295\n"
+                                                    "print telemetry\nwait 3000\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> out = orvane_test::Lines(r.out);
+    ASSERT_EQ(out.size(), 2u * (1 + 58 + 7));
+    EXPECT_EQ(out[0], "telemetry dsm");
+    EXPECT_EQ(out[7], "RxV 0 - 0V");
+    EXPECT_EQ(out[66], "telemetry dsm");
+    EXPECT_EQ(out[66 + 7], "RxV 600 fresh 6.00V");
+    EXPECT_EQ(out[66 + 59], "Latitude -1800000 fresh S   0\xc2\xb0 30' 00.000\"");
+    EXPECT_EQ(out[66 + 63].rfind("Time 4294967295 fresh ", 0), 0u) << out[66 + 63];
+    EXPECT_EQ(out[66 + 8], "Bat 0 - 0V") << "the other values stay as they were";
+    // The alarm's tune plays after the value arrived, at 2000 ms; the start-up tune before it.
+    int alarm_tones = 0;
+    for (const std::string &line : orvane_test::Lines(slurp(tones))) alarm_tones += std::stoul(line) > 2000;
+    EXPECT_GT(alarm_tones, 0);
+}
+
+TEST(Runner, TelemetryOutsideTheModelsFamilyOrRangeStopsTheRun) {
+    Card card;
+    make_dsm_card(card);
+    struct Case {
+        const char *name;
+        const char *line;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a FrSky name", "telemetry LQI 5", "line 2: the model's telemetry (dsm) has no value 'LQI'"},
+        {"above the range", "telemetry RxV 801", "line 2: RxV takes 0 to 800, not 801"},
+        {"below the range", "telemetry Heading -1", "line 2: Heading takes 0 to 3599, not -1"},
+    };
+    for (const Case &c : cases) {
+        const auto r = RunSimProgram({card.path()}, std::string("wait 500\n") + c.line + "\nprint telemetry\n");
+        EXPECT_EQ(r.exit_code, 1) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name << ": the run stops there";
     }
 }
 

@@ -21,7 +21,7 @@ protected:
               "\xEF\xBB\xBF"
               "Deutsch\r\n"
               ":Main menu\r\nHauptmen\xC3\xBC\r\n"
-              ":Transmitter config\r\nSender\r\n"
+              ":Configure\r\nEinstellen\r\n"
               ":Language\r\nSprache\r\n"
               ":Change\r\n\xC3\x84ndern\r\n");
         write("language/lang_e.txt", "");
@@ -51,7 +51,8 @@ TEST_F(LanguageChooser, ListsEnglishAndEveryLanguageFile) {
 
     key("Escape");
     EXPECT_EQ(PAGE_GetModal(), 0);
-    EXPECT_EQ(ScreenTexts(), (Texts{"Transmitter config", "Generic settings", "Language", "Change"}));
+    EXPECT_EQ(ScreenTexts().at(0), "Configure");
+    EXPECT_EQ(FocusedText(), "Change") << "back on the row it was opened from";
     EXPECT_EQ(Transmitter.language, 0);
 }
 
@@ -63,7 +64,9 @@ TEST_F(LanguageChooser, ChoosingALanguageRebuildsTheScreensAndIsKeptAfterPowerOf
     key("Return");
     EXPECT_EQ(Transmitter.language, 1);
     EXPECT_EQ(PAGE_GetModal(), 0);
-    EXPECT_EQ(ScreenTexts(), (Texts{"Sender", "Generic settings", "Sprache", "\xC3\x84ndern"}));
+    const Texts texts = ScreenTexts();
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(Texts(texts.begin(), texts.begin() + 4), (Texts{"Einstellen", "Sprache", "\xC3\x84ndern", "Generic settings"}));
     EXPECT_TRUE(ShowsScreen("txconfig_german"));
 
     key("Return");  // the chooser again: on the language in use

@@ -174,6 +174,53 @@ TEST_F(MixerEditor, BuildsAComplexMixFromTheKeys) {
     EXPECT_EQ(mixers[2].get("usetrim"), "") << "trimmed unless switched off";
 }
 
+// The trim button shows only for a source that a trim acts on.
+TEST_F(MixerEditor, TheTrimButtonOfASourceWithATrim) {
+    open(std::string(MIXER_TEST_MODEL) + "[trim1]\nsrc=AUX4\npos=TRIMLV+\nneg=TRIMLV-\n");
+    edit(CH3);
+    to(COMPLEX_SRC);
+    down(COMPLEX_OFFSET - COMPLEX_SRC + 1);
+    EXPECT_EQ(FocusedText(), "Complex") << "past Offset: no trim button for THR, round to the title";
+    key("Up");
+    for (int i = 0; i < COMPLEX_OFFSET - COMPLEX_SRC; i++) key("Up");
+    press("Right", 2);  // AUX4, which trim 1 adjusts
+    EXPECT_EQ(FocusedText(), "AUX4");
+    down(COMPLEX_TRIM - COMPLEX_SRC);
+    EXPECT_EQ(FocusedText(), "Trim");
+    key("Return");
+    EXPECT_EQ(FocusedText(), "No Trim");
+    for (int i = 1; i < COMPLEX_TRIM; i++) key("Up");
+    key("Return");  // Save
+    const auto mixers = MixersOf(saved_model(), "Ch3");
+    ASSERT_EQ(mixers.size(), 2u);
+    EXPECT_EQ(mixers[0].get("src"), "AUX4");
+    EXPECT_EQ(mixers[0].get("usetrim"), "0");
+}
+
+// Mixers that do not fit the model's mixer list: the model stays as it was, the editor stays
+// with the edits, and the pilot is told.
+TEST_F(MixerEditor, MixersThatDoNotFitAreNotSavedAndThePilotIsTold) {
+    std::string model = "name=Full\n[radio]\nprotocol=PPM\nnum_channels=2\n[channel2]\ntemplate=complex\n";
+    for (int i = 0; i < NUM_MIXERS - 2; i++) model += "[mixer]\nsrc=AIL\ndest=Ch2\n";
+    open(model);
+    edit(CH1);
+    press("Right", 3);  // complex
+    to(COMPLEX_MIXERS);
+    press("Right", 2);  // three mixers: one too many
+    keys({"Up", "Return"});  // Save
+    EXPECT_EQ(header(), "Ch1") << "still editing";
+    EXPECT_EQ(Model.templates[CH1], MIXERTEMPLATE_NONE);
+    Mixer m[1];
+    EXPECT_EQ(MIXER_GetMixers(CH1, m, 1), 0u);
+    wait(200);
+    EXPECT_TRUE(ShowsScreen("mixer_too_many"));
+    key("Return");  // Ok: the focus back on Save
+    keys({"Down", "Left"});  // two mixers fit
+    keys({"Up", "Return"});
+    EXPECT_EQ(header(), "Mixer    Reorder:Hold R+");
+    EXPECT_EQ(MIXER_GetMixers(CH1, m, 1), 1u);
+}
+
 TEST_F(MixerEditor, LeavingWithoutSavingChangesNothing) {
     open();
     const ModelRecord before = Model;

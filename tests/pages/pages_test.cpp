@@ -36,6 +36,8 @@ std::string header_of(uint8_t id) {
         case PAGEID_TRIM: return "Input";                                    // column titles
         case PAGEID_DATALOG: return "0 bytes left";                          // the room in the log
         case PAGEID_MIXER: return "Mixer    Reorder:Hold R+";                // and how to reorder
+        case PAGEID_TXCFG: return "Configure";
+        case PAGEID_CHANMON: return "Mixer output";                          // the view it opens in
         // The standard pages, on a model without a standard set-up.
         case PAGEID_DREXP:
         case PAGEID_THROCURVES:
@@ -47,6 +49,9 @@ std::string header_of(uint8_t id) {
         default: return PAGE_GetName(id);
     }
 }
+// The menu page id's Exit leads back to: the one it came from, except for the range test's, which
+// goes to the main menu.
+bool exits_to_its_menu(uint8_t id) { return id != PAGEID_RANGE; }
 
 TEST_F(Pages, EveryPageOpensShowsItsTitleAndExitsToTheMenu) {
     boot();
@@ -90,12 +95,17 @@ TEST_F(Pages, EveryPageOfTheMenusOpensFromThem) {
             do {
                 const std::string row = FocusedText();
                 key("Return");
-                if (PAGE_GetID() == PAGEID_MENU) {  // a sub-menu: back out of it
+                const uint8_t page = PAGE_GetID();
+                if (page == PAGEID_MENU) {  // a sub-menu: back out of it
                     key("Escape");
                 } else {
-                    EXPECT_EQ(PAGE_GetName(PAGE_GetID()), row) << "the page of its row";
-                    EXPECT_EQ(ScreenTexts().at(0), header_of(PAGE_GetID()));
+                    EXPECT_EQ(PAGE_GetName(page), row) << "the page of its row";
+                    EXPECT_EQ(ScreenTexts().at(0), header_of(page));
                     key("Escape");
+                    if (!exits_to_its_menu(page)) {
+                        EXPECT_EQ(FocusedText(), "Transmitter menu");
+                        key("Return");
+                    }
                 }
                 ASSERT_EQ(FocusedText(), row);
                 key("Down");

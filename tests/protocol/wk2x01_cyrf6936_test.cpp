@@ -32,9 +32,6 @@ protected:
     void start(uint8_t protocol, uint32_t fixed_id = 0, const std::function<void()> &more = nullptr) {
         sim.reset();
         sim = BootWithModel(card.path(), [&](Sim &) {
-            // The sticks rest centred before the protocol starts (the host would place them only at
-            // the first main-loop pass), so that binding measures stick movement from there.
-            LCD_PlaceSticksIfPending();
             CONFIG_ClearModelMixing();
             Model.protocol = protocol;
             Model.num_channels = 8;

@@ -247,6 +247,13 @@ void Sim::on_tone(const SimTone &t, void *self) { static_cast<Sim *>(self)->tone
     return ::testing::AssertionFailure() << "screen differs (actual written to " << file << "):\n" << diff;
 }
 
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
 RunResult RunProgram(const std::string &program, const std::vector<std::string> &args, const std::string &stdin_text) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) abort();

@@ -126,6 +126,9 @@ struct RunResult {
     std::string out;
     std::string err;
 };
+// A program's output, a line an entry.
+std::vector<std::string> Lines(const std::string &text);
+
 // Runs a program with the arguments and the text on standard input.
 RunResult RunProgram(const std::string &program, const std::vector<std::string> &args,
                      const std::string &stdin_text = "");
