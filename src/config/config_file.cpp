@@ -2,8 +2,11 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "config/language.h"
+#include "core/misc.h"
+#include "core/printf.h"
 #include "host/fs.h"
 #include "pages/dialogs.h"
 
@@ -77,4 +80,21 @@ bool CONFIG_ReadCleanly(const char *path, int parse_result) {
     if (f) fclose(f);
     if (empty) PAGE_ReportProblem("%s did not read cleanly (empty); saving keeps it as %s.bad", path, path);
     return !empty;
+}
+
+int CONFIG_ListFiles(const char *dir, const char *suffix, bool (*each)(const char *name, void *data), void *data) {
+    constexpr int NAME_SIZE = 13, PATH_SIZE = 64;  // a listed name: 12 characters and the terminator
+    if (!FS_OpenDir(dir)) return 0;
+    const size_t slen = strlen(suffix);
+    char name[NAME_SIZE], path[PATH_SIZE];
+    int offered = 0;
+    while (FS_ReadDir(name)) {
+        const size_t len = strlen(name);
+        if (len <= slen || strcasecmp(name + len - slen, suffix) != 0) continue;
+        if (tfp_snprintf(path, PATH_SIZE, "%s/%s", dir, name) >= PATH_SIZE - 1 || !fexists(path)) continue;
+        offered++;
+        if (!each(name, data)) break;
+    }
+    FS_CloseDir();
+    return offered;
 }

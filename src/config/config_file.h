@@ -31,3 +31,9 @@ int CONFIG_WriteFile(const char *path, void (*write)(FILE *f), bool keep_old);
 // (a file the firmware writes is never so): the pilot is told, and the caller keeps the file
 // when it replaces it.
 bool CONFIG_ReadCleanly(const char *path, int parse_result);
+
+// Offers each regular file of folder dir whose name ends in suffix (letters without regard to
+// case) to each(name, data), in listing order, until it returns false; names are cut to 12
+// characters as listings give them (a cut name that names no file is not offered). Returns how
+// many were offered. each must not list a folder itself (one listing is open at a time).
+int CONFIG_ListFiles(const char *dir, const char *suffix, bool (*each)(const char *name, void *data), void *data);

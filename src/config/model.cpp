@@ -1,7 +1,6 @@
 #include "config/model.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include "config/config_file.h"
 #include "config/model_format.h"
@@ -10,7 +9,6 @@
 #include "config/model_write.h"
 #include "config/tx.h"
 #include "core/misc.h"
-#include "host/fs.h"
 #include "host/stubs.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_standard.h"
@@ -72,17 +70,6 @@ bool has_quickpages() {
     for (unsigned i = 0; i < NUM_QUICKPAGES; i++)
         if (Model.quickpage[i] || CONFIG_QuickPageName(i)) return true;
     return false;
-}
-
-bool is_template_name(const char *name) {
-    const size_t len = strlen(name), slen = sizeof INI_SUFFIX - 1;
-    return len > slen && strcasecmp(name + len - slen, INI_SUFFIX) == 0;
-}
-
-bool is_plain_file(const char *path) {
-    FILE *f = FS_Open(path, "rb");
-    if (f) fclose(f);
-    return f != nullptr;
 }
 
 // What follows reading the mixing part of a model or of a template.
@@ -209,18 +196,24 @@ int CONFIG_ReadTemplate(const char *name) {
     return result == 0;
 }
 
-int CONFIG_ReadTemplateByIndex(unsigned k) {
-    if (!k || !FS_OpenDir(TEMPLATE_DIR)) return 0;
+namespace {
+struct TemplateSearch {
+    unsigned left;  // files still to pass
     char name[DIR_NAME_SIZE];
-    char path[PATH_SIZE];
-    unsigned found = 0;
-    while (found < k && FS_ReadDir(name)) {
-        if (!is_template_name(name)) continue;
-        tfp_snprintf(path, PATH_SIZE, "%s/%s", TEMPLATE_DIR, name);
-        if (is_plain_file(path)) found++;
-    }
-    FS_CloseDir();
-    return found == k ? CONFIG_ReadTemplate(name) : 0;
+};
+bool count_template(const char *name, void *data) {
+    TemplateSearch *search = static_cast<TemplateSearch *>(data);
+    if (--search->left) return true;
+    strlcpy(search->name, name, sizeof search->name);
+    return false;
+}
+}  // namespace
+
+int CONFIG_ReadTemplateByIndex(unsigned k) {
+    if (!k) return 0;
+    TemplateSearch search = {k, ""};
+    CONFIG_ListFiles(TEMPLATE_DIR, INI_SUFFIX, count_template, &search);
+    return search.name[0] ? CONFIG_ReadTemplate(search.name) : 0;
 }
 
 int CONFIG_ReadLayout(const char *path) {

@@ -2,6 +2,7 @@
 
 #include "config/language.h"
 #include "config/model.h"
+#include "config/model_format.h"
 #include "core/misc.h"
 #include "mixer/inputs.h"
 #include "pages/pages.h"
@@ -34,6 +35,13 @@ const char *CONFIG_TelemetryName(char *buf, unsigned id) { return telemetry_name
 
 static_assert(TIMER_NAME_SIZE <= MODEL_NAME_BUF, "a timer name fits the model file's name buffers");
 const char *CONFIG_TimerName(char *buf, unsigned timer) { return TIMER_Name(buf, static_cast<uint8_t>(timer)); }
+
+const char *CONFIG_BoxSourceName(char *buf, unsigned src, bool real) {
+    if (src >= 1 && src <= NUM_TIMERS) return CONFIG_TimerName(buf, src - 1);
+    if (src > BOX_TELEMETRY && src <= BOX_TELEMETRY + NUM_TELEM_IDS) return CONFIG_TelemetryName(buf, src - BOX_TELEMETRY);
+    const unsigned source = src >= BOX_SOURCE + SRC_CHANNEL_FIRST && src - BOX_SOURCE <= SRC_LAST ? src - BOX_SOURCE : 0;
+    return real ? INPUT_SourceNameReal(buf, source) : INPUT_SourceName(buf, source);
+}
 
 void CONFIG_ReadQuickPage(unsigned slot, const char *name) {
     if (slot >= NUM_QUICKPAGES) return;

@@ -14,6 +14,10 @@ const char *CONFIG_TelemetryShortName(char *buf, unsigned id);
 const char *CONFIG_TelemetryName(char *buf, unsigned id);
 // Name of timer 0..3.
 const char *CONFIG_TimerName(char *buf, unsigned timer);
+// Name of a main-screen box source: a timer, a telemetry value, or the channel or PPM input it
+// shows (box source 63 is source 31); real: as files name sources (never a virtual channel's own
+// name). Sources beyond the PPM inputs are named as none.
+const char *CONFIG_BoxSourceName(char *buf, unsigned src, bool real);
 
 // Quick pages are stored by page number and written by page name. Reading a name stores its page
 // in the slot; a name that matches no page is kept as it was given and written back unchanged.

@@ -217,15 +217,6 @@ void write_safety(FILE *f) {
     }
 }
 
-// The name a box shows its source by: a timer, a telemetry value, or a channel (box source 63 is
-// source 31).
-const char *box_name(unsigned src) {
-    if (src >= 1 && src <= NUM_TIMERS) return CONFIG_TimerName(name, src - 1);
-    if (src > BOX_TELEMETRY && src <= BOX_TELEMETRY + NUM_TELEM_IDS) return CONFIG_TelemetryName(name, src - BOX_TELEMETRY);
-    if (src >= BOX_SOURCE + SRC_CHANNEL_FIRST && src - BOX_SOURCE <= SRC_LAST) return source(src - BOX_SOURCE);
-    return source(0);
-}
-
 void write_element(FILE *f, const LayoutElement &e) {
     const char *kind = CONFIG_Word(ELEM_WORDS, e.type);
     if (!kind) return;
@@ -233,7 +224,7 @@ void write_element(FILE *f, const LayoutElement &e) {
     const unsigned src = e.src;
     switch (e.type) {
     case ELEM_SMALLBOX:
-    case ELEM_BIGBOX: tfp_fprintf(f, "%s=%d,%d,%s\n", kind, x, y, box_name(src)); break;
+    case ELEM_BIGBOX: tfp_fprintf(f, "%s=%d,%d,%s\n", kind, x, y, CONFIG_BoxSourceName(name, src, true)); break;
     case ELEM_TOGGLE: {
         // A two-position switch has no third icon.
         const int third = INPUT_NumSwitchPos(src) == 2 ? 0 : e.extra[2];

@@ -80,10 +80,7 @@ unsigned lang_buttons(uint32_t buttons, uint8_t flags, void *) {
 
 void LANGPage_Select(void (*done)(int8_t)) {
     done_cb = done;
-    PAGE_RemoveAllObjects();
-    PAGE_SetActionCB(lang_buttons);
-    PAGE_SetModal(1);
-    PAGE_ShowHeader(_tr("Press ENT to change"));
+    PAGE_StartSubPage(_tr("Press ENT to change"), lang_buttons);
     int rows = CONFIG_LanguageCount() + 1;
     if (rows > MAX_ROWS) rows = MAX_ROWS;
     LangObjs &objs = PAGE_Objects<LangObjs>();

@@ -1,7 +1,7 @@
 // The mixer list (page 13): one row per channel, output channels first, then the virtual ones.
 // A row's name button opens the limit editor of an output channel, its template button the mixer
 // editor; the row ends with the source of the channel's first mixer. Holding Right reorders the
-// channels.
+// channels, holding Left shows the channel monitor over the list.
 #include "pages/mixer_page.h"
 
 #include <string.h>
@@ -16,9 +16,10 @@
 #include "gui/scrollable.h"
 #include "mixer/inputs.h"
 #include "mixer/mixer.h"
+#include "pages/chantest_page.h"
+#include "pages/dialogs.h"
 #include "pages/page_table.h"
 #include "pages/reorder_list.h"
-#include "pages/dialogs.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -44,6 +45,8 @@ uint16_t current_selected;
 // The virtual channel being renamed, and how the keyboard was left (1 Done, 0 Exit).
 unsigned callback_result;
 int32_t keyboard_result;
+// The channel monitor is shown over the list: it has the page memory then.
+bool show_chantest;
 
 ListObjs &objs() { return PAGE_Objects<ListObjs>(); }
 
@@ -260,6 +263,17 @@ void reorder_channels() {
                          reorder_done);
 }
 
+void chantest_closed(int8_t) {
+    show_chantest = false;
+    PAGE_MixerInit(-1);
+}
+
+void show_monitor() {
+    remember_row();
+    show_chantest = true;
+    PAGE_ChantestModal(chantest_closed, 0);
+}
+
 unsigned list_buttons(uint32_t buttons, uint8_t flags, void *) {
     if (flags & BUTTON_EV_RELEASE) return (buttons & BUTTON_MASK(BUT_EXIT)) != 0;
     if (buttons & BUTTON_MASK(BUT_EXIT)) {
@@ -268,6 +282,10 @@ unsigned list_buttons(uint32_t buttons, uint8_t flags, void *) {
     }
     if ((flags & BUTTON_EV_LONGPRESS) && (buttons & BUTTON_MASK(BUT_RIGHT))) {
         reorder_channels();
+        return 1;
+    }
+    if ((flags & BUTTON_EV_LONGPRESS) && (buttons & BUTTON_MASK(BUT_LEFT))) {
+        show_monitor();
         return 1;
     }
     return 0;
@@ -335,6 +353,7 @@ void MIXPAGE_ShowList(void) {
 
 // arg > 0: that row first; otherwise the row left last.
 void PAGE_MixerInit(int8_t arg) {
+    show_chantest = false;
     MixerPageState &s = MIXPAGE_State();
     s = MixerPageState{};
     if (arg > 0) current_selected = static_cast<uint16_t>(arg << 8);
@@ -342,11 +361,16 @@ void PAGE_MixerInit(int8_t arg) {
 }
 
 void PAGE_MixerEvent(void) {
+    if (show_chantest) {
+        PAGE_ChantestEvent();
+        return;
+    }
     write_pending_limit();
     if (MIXPAGE_State().screen == MIXSCREEN_EDITOR) MIXPAGE_EditorEvent();
 }
 
 void PAGE_MixerExit(void) {
+    if (show_chantest) return;
     write_pending_limit();
     if (MIXPAGE_State().screen == MIXSCREEN_LIST) remember_row();
 }

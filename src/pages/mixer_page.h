@@ -32,7 +32,7 @@ struct MixerPageState {
     uint8_t link_curves;   // rates of the expo and dual-rate view that use the high-rate curve
     uint8_t screen;        // MixerScreen
     uint8_t limit_changed;  // the limit editor's copy waits to be written into the model
-    uint8_t rebuild;        // a row of the editor was shown or hidden: the rows wait for a rebuild
+    uint8_t rebuild;        // the editor's rows changed in number: the view waits to be built again
     Limit origin_limit;     // the limit as the limit editor found it
     int32_t raw[NUM_SOURCES];  // the inputs the graphs were drawn for
     PageSource sources[3];     // the source selectors shown

@@ -1,8 +1,11 @@
 #include "pages/page_helpers.h"
 
+#include <string.h>
+
 #include "config/display.h"
 #include "config/language.h"
 #include "core/misc.h"
+#include "gfx/lcd_string.h"
 #include "mixer/inputs.h"
 
 namespace {
@@ -106,6 +109,11 @@ void PAGE_StartPage(const char *title, PageActionCallback action) {
     PAGE_ShowHeader(title);
 }
 
+void PAGE_StartSubPage(const char *title, PageActionCallback action) {
+    PAGE_StartPage(title, action);
+    PAGE_SetModal(1);
+}
+
 bool PAGE_IsPress(uint32_t buttons, uint8_t flags, uint8_t button) {
     return (flags & (BUTTON_EV_PRESS | BUTTON_EV_LONGPRESS)) && (buttons & BUTTON_MASK(button));
 }
@@ -136,6 +144,44 @@ void PAGE_CancelTouch(void) {
     objTOUCHED = nullptr;
     if (obj->type == TypeTextSelect) reinterpret_cast<GuiTextSelect *>(obj)->state = TEXTSEL_IDLE;
     _GUI_Redraw(obj);
+}
+
+namespace {
+int text_width(const char *text) {
+    uint16_t w, h;
+    LCD_GetStringDimensions(text, &w, &h);
+    return w;
+}
+uint8_t font_or_default(uint8_t font) { return font ? font : Display.label[LABEL_DEFAULT].font; }
+}  // namespace
+
+int PAGE_TextWidth(const char *text, uint8_t font) {
+    const uint8_t previous = LCD_SetFont(font_or_default(font));
+    const int w = text_width(text ? text : "");
+    LCD_SetFont(previous);
+    return w;
+}
+
+const char *PAGE_FitText(char *buf, unsigned size, const char *text, uint8_t font, int width) {
+    constexpr char ELLIPSIS[] = "..";
+    if (!size) return buf;
+    strlcpy(buf, text ? text : "", size);
+    const uint8_t previous = LCD_SetFont(font_or_default(font));
+    size_t len = strlen(buf);
+    if (text_width(buf) > width) {
+        // Whole characters come off the end until the text and the dots fit (at worst the dots).
+        while (len > 0) {
+            do {
+                len--;
+            } while (len > 0 && (static_cast<unsigned char>(buf[len]) & 0xc0) == 0x80);
+            buf[len] = 0;
+            if (len + sizeof ELLIPSIS > size) continue;
+            memcpy(buf + len, ELLIPSIS, sizeof ELLIPSIS);
+            if (text_width(buf) <= width) break;
+        }
+    }
+    LCD_SetFont(previous);
+    return buf;
 }
 
 GuiObject *PAGE_CreateLabelRow(PageLabelRow *row, int y, int value_x, int value_w, const char *label,
@@ -196,14 +242,24 @@ void PAGE_SourceInvert(GuiObject *obj, void *source) {
     _GUI_Redraw(obj);
 }
 
-GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
-                           void *data, GuiRowSizeCallback size_cb, int row_height, int width) {
+namespace {
+// The list from below the header to the bottom of the screen; with whole_units, only to the
+// bottom of its last whole row unit.
+GuiObject *create_list(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
+                       void *data, GuiRowSizeCallback size_cb, int row_height, int width, bool whole_units) {
     const int top = Display.metrics.header_height;
     const int count = item_count < 0 ? 0 : item_count > 255 ? 255 : item_count;
     const int pitch = row_height > 0 ? (row_height > 255 ? 255 : row_height) : Display.metrics.line_space;
-    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(LCD_HEIGHT - top),
-                                static_cast<uint8_t>(pitch), static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb,
-                                data);
+    int height = LCD_HEIGHT - top;
+    if (whole_units && height > pitch) height -= height % pitch;
+    return GUI_CreateScrollable(list, 0, clamp16(top), clamp16(width), clamp16(height), static_cast<uint8_t>(pitch),
+                                static_cast<uint8_t>(count), row_cb, getobj_cb, size_cb, data);
+}
+}  // namespace
+
+GuiObject *PAGE_CreateList(GuiScrollable *list, int item_count, GuiRowCallback row_cb, GuiRowObjectCallback getobj_cb,
+                           void *data, GuiRowSizeCallback size_cb, int row_height, int width) {
+    return create_list(list, item_count, row_cb, getobj_cb, data, size_cb, row_height, width, false);
 }
 
 GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int value_w, PageListRowCallback row_cb,
@@ -212,7 +268,11 @@ GuiObject *PAGE_ShowLabelList(PageList *list, int item_count, int value_x, int v
     list->data = data;
     list->value_x = static_cast<uint8_t>(value_x < 0 ? 0 : value_x > 255 ? 255 : value_x);
     list->value_w = static_cast<uint8_t>(value_w < 0 ? 0 : value_w > 255 ? 255 : value_w);
-    PAGE_CreateList(&list->scrollable, item_count, list_row, list_object, list, list_row_size, 0, width);
+    // Rows of two lines: the list ends at its last whole line, so that no row starts in the last
+    // part of a line and is drawn cut off by the screen's edge.
+    bool two_lines = false;
+    for (int r = 0; r < item_count && !two_lines; r++) two_lines = describe_row(list, r).lines >= 2;
+    create_list(&list->scrollable, item_count, list_row, list_object, list, list_row_size, 0, width, two_lines);
     GuiObject *focus = GUI_ShowScrollableRowOffset(&list->scrollable, position);
     GUI_SetSelected(focus);
     return focus;

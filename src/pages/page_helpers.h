@@ -32,6 +32,11 @@
 // tempstring).
 void PAGE_StartPage(const char *title, PageActionCallback action);
 
+// The same for a sub-page shown over its page without a page change (an editor of a list row,
+// a file list): the page-modal flag set, so that page changes wait until the sub-page returns to
+// its page (whose init clears the flag).
+void PAGE_StartSubPage(const char *title, PageActionCallback action);
+
 // Whether the event is a press or a long press of button (an id, BUT_EXIT for example).
 bool PAGE_IsPress(uint32_t buttons, uint8_t flags, uint8_t button);
 
@@ -51,6 +56,12 @@ void PAGE_ShowPlaceholder(void);
 // A long press the page takes for itself (a long Enter that saves): the object the press touched is
 // let go without its release action, so that the end of the hold does not also press it.
 void PAGE_CancelTouch(void);
+
+// Width in pixels of text in font (0: the theme's default font).
+int PAGE_TextWidth(const char *text, uint8_t font);
+// text into buf (size bytes), shortened with ".." at its end until it is at most width pixels wide
+// in font (0: the theme's default font). Returns buf.
+const char *PAGE_FitText(char *buf, unsigned size, const char *text, uint8_t font, int width);
 
 // ---- Rows of label and value selector ------------------------------------------------------------
 

@@ -274,10 +274,7 @@ void show_editor(unsigned index) {
     TrimState &st = state();
     st.index = static_cast<uint8_t>(index);
     st.trim = Model.trims[index];
-    PAGE_SetModal(1);
-    PAGE_SetActionCB(edit_buttons);
-    PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(_tr("Edit"));
+    PAGE_StartSubPage(_tr("Edit"), edit_buttons);
     TrimEditObjs &o = edit_objs();
     const int top = Display.metrics.header_height;
     GUI_CreateButtonPlateText(&o.save, SAVE_X, 0, LCD_WIDTH - 4 - SAVE_X, static_cast<uint16_t>(top - 1),

@@ -358,7 +358,7 @@ TEST_F(MixerEditor, ReordersTheMixersOfAComplexChannel) {
     to(COMPLEX_PAGE);
     key("Return");
     EXPECT_TRUE(ShowsScreen("reorder_mixers"));
-    EXPECT_EQ(ScreenTexts(), (Texts{"Up", "Dn", "Mixer 1", "Copy To", "+", "-", "Save"}));
+    EXPECT_EQ(ScreenTexts(), (Texts{"Up", "Dn", "Mixer 1", "Copy To", "+", "-", "Save", "Mixer 1", "Mixer 2"}));
     keys({"Down", "Return"});             // Dn: Mixer 1 after Mixer 2
     keys({"Down", "Down", "Down", "Return"});  // +: a new one after it
     keys({"Down", "Down", "Return"});      // Save

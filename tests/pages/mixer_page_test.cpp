@@ -2,6 +2,8 @@
 // order, reversal and swash inputs; the row kept between visits; channels reordered.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "config/model.h"
@@ -142,7 +144,9 @@ TEST_F(MixerList, ReorderMovesMixersTemplatesLimitsAndNames) {
     for (int i = 0; i < 6; i++) key("Right");
     EXPECT_EQ(FocusedText(), "Flap");
     keys({"Down", "Return"});
-    EXPECT_EQ(ScreenTexts(), (Texts{"Up", "Dn", "Flap", "Copy To", "Save"}));
+    // The buttons, then the entries shown: Ch1 two places down, Flap on Ch6's place too.
+    EXPECT_EQ(ScreenTexts(), (Texts{"Up", "Dn", "Flap", "Copy To", "Save", "!Ch2", "Ch3", "Ch1", "Ch4", "Ch5", "Flap",
+                                    "Flap", "Virt2"}));
     keys({"Down", "Return"});  // Save
     ASSERT_EQ(ScreenTexts().at(0), "Mixer    Reorder:Hold R+");
 
@@ -163,6 +167,21 @@ TEST_F(MixerList, ReorderMovesMixersTemplatesLimitsAndNames) {
     EXPECT_EQ(MixersOf(file, "Ch6").at(0).get("src"), "AUX4");
     EXPECT_EQ(MixersOf(file, "Virt1").size(), 1u) << "Flap itself stays where it was";
     EXPECT_EQ(SectionsNamed(file, "virtchan1").at(0).get("name"), "Flap");
+}
+
+TEST_F(MixerList, HoldingLeftShowsTheChannelMonitorOverTheList) {
+    open();
+    down(5);  // Ch3's template
+    const ModelRecord before = Model;
+    key("Left", 700);
+    EXPECT_EQ(ScreenTexts().front(), "Mixer output");
+    EXPECT_EQ(PAGE_GetID(), PAGEID_MIXER);
+    EXPECT_EQ(PAGE_ChangeByID(PAGEID_MAIN, 0), 0) << "no page change meanwhile";
+    wait(500);  // the page's events run the monitor's
+    key("Escape");
+    EXPECT_EQ(ScreenTexts().front(), "Mixer    Reorder:Hold R+");
+    EXPECT_EQ(FocusedText(), "Complex") << "back on the row";
+    EXPECT_EQ(memcmp(&before, &Model, sizeof Model), 0);
 }
 
 TEST_F(MixerList, ReorderLeftWithExitChangesNothing) {

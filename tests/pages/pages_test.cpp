@@ -38,6 +38,7 @@ std::string header_of(uint8_t id) {
         case PAGEID_MIXER: return "Mixer    Reorder:Hold R+";                // and how to reorder
         case PAGEID_TXCFG: return "Configure";
         case PAGEID_CHANMON: return "Mixer output";                          // the view it opens in
+        case PAGEID_MAINCFG: return "Layout: Long-Press ENT";                // how to reach the positions
         // The standard pages, on a model without a standard set-up.
         case PAGEID_DREXP:
         case PAGEID_THROCURVES:

@@ -131,14 +131,28 @@ TEST_F(ToggleSelect, EnterChoosesAnIconAndRevertUndoesEveryChoice) {
 }
 
 TEST_F(ToggleSelect, WithoutASwitchNothingOpens) {
-    open(2);
-    EXPECT_EQ(ScreenTexts(), (Texts{"Main page config"}));
+    model(TOGGLES);
+    boot();
+    in_main_loop(open_layout_editor);
+    const Texts editor = ScreenTexts();
+    ASSERT_EQ(editor.at(0), "Layout: Long-Press ENT");
+    in_main_loop(select_toggle, reinterpret_cast<void *>(intptr_t{2}));
+    EXPECT_EQ(ScreenTexts(), editor);
 }
 
-TEST_F(ToggleSelect, ExitGoesBackToTheLayoutEditor) {
-    open(0);
+// From a toggle's button in the layout editor's list, and back to the same row.
+TEST_F(ToggleSelect, OpensFromTheLayoutEditorAndExitGoesBackToItsRow) {
+    model(TOGGLES);
+    boot();
+    in_main_loop(open_layout_editor);
+    key("Down");
+    key("Down");
+    ASSERT_EQ(FocusedText(), "Toggle2");
+    key("Return");
+    EXPECT_EQ(ScreenTexts(), (Texts{"HOLD", "Revert", "0:", "1:"}));
     key("Escape");
     EXPECT_EQ(PAGE_GetID(), PAGEID_MAINCFG);
-    EXPECT_EQ(ScreenTexts(), (Texts{"Main page config"}));
+    EXPECT_EQ(ScreenTexts().at(0), "Layout: Long-Press ENT");
+    EXPECT_EQ(FocusedText(), "Toggle2");
 }
 }  // namespace

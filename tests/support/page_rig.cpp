@@ -6,6 +6,7 @@
 
 #include "gui/button.h"
 #include "gui/label.h"
+#include "gui/listbox.h"
 #include "gui/scrollable.h"
 #include "gui/textsel.h"
 
@@ -34,11 +35,24 @@ std::string text_of(GuiObject *obj) {
     return text ? text : "";
 }
 
+// A list box's entries in view, or its selected one.
+std::string listbox_entry(const GuiListbox *lb, int index) {
+    const char *text = lb->string_cb && index >= 0 && index < lb->item_count
+                           ? lb->string_cb(static_cast<uint8_t>(index), lb->data)
+                           : nullptr;
+    return text ? text : "";
+}
+
 void collect(GuiObject *list, std::vector<std::string> *out) {
     for (GuiObject *o = list; o; o = o->next) {
         if (o->flags & OBJ_HIDDEN) continue;
         if (o->type == TypeScrollable)
             collect(reinterpret_cast<GuiScrollable *>(o)->rows, out);
+        else if (o->type == TypeListbox)
+            for (int i = 0; i < reinterpret_cast<GuiListbox *>(o)->entries_per_page; i++) {
+                const GuiListbox *lb = reinterpret_cast<GuiListbox *>(o);
+                if (lb->cur_pos + i < lb->item_count) out->push_back(listbox_entry(lb, lb->cur_pos + i));
+            }
         else if (o->type == TypeLabel || o->type == TypeButton || o->type == TypeTextSelect)
             out->push_back(text_of(o));
     }
@@ -112,6 +126,12 @@ Texts ScreenTexts() {
     return texts;
 }
 
-std::string FocusedText() { return objSELECTED ? text_of(objSELECTED) : ""; }
+std::string FocusedText() {
+    if (objSELECTED && objSELECTED->type == TypeListbox) {
+        const GuiListbox *lb = reinterpret_cast<GuiListbox *>(objSELECTED);
+        return listbox_entry(lb, lb->selected);
+    }
+    return objSELECTED ? text_of(objSELECTED) : "";
+}
 
 }  // namespace orvane_test

@@ -54,9 +54,9 @@ std::vector<std::string> ExpectedScreen(const std::string &name);
 
 using Texts = std::vector<std::string>;
 // The texts the widgets on screen show, in list order (the rows of lists included): labels and
-// buttons their text, text selectors their value.
+// buttons their text, text selectors their value, list boxes the entries in view.
 Texts ScreenTexts();
-// The text of the focused widget ("" when nothing is focused).
+// The text of the focused widget ("" when nothing is focused; a list box's selected entry).
 std::string FocusedText();
 
 }  // namespace orvane_test
