@@ -11,7 +11,7 @@
 #include "pages/std_pages.h"
 
 namespace {
-constexpr const char *axis_names[] = {"AIL", "ELE", "RUD"};
+constexpr const char *axis_names[] = {_tr_noop("AIL"), _tr_noop("ELE"), _tr_noop("RUD")};
 constexpr int NUM_AXES = sizeof axis_names / sizeof axis_names[0];
 constexpr StdSwitchSlot axis_slots[NUM_AXES] = {SWITCHFUNC_DREXP_AIL, SWITCHFUNC_DREXP_ELE, SWITCHFUNC_DREXP_RUD};
 

@@ -14,9 +14,9 @@ struct StandardDefs {
     const char *(*value)(Limit *limit, int8_t step, uint8_t *changed);
     void (*toggle)(Limit *limit);
 };
-constexpr StandardDefs reverse_defs = {"Reverse", MIXPAGE_LimitReverse, nullptr};
-constexpr StandardDefs subtrim_defs = {"Subtrim", MIXPAGE_LimitSubtrim, nullptr};
-constexpr StandardDefs failsafe_defs = {"Fail-safe", MIXPAGE_LimitFailsafe, MIXPAGE_LimitToggleFailsafe};
+constexpr StandardDefs reverse_defs = {_tr_noop("Reverse"), MIXPAGE_LimitReverse, nullptr};
+constexpr StandardDefs subtrim_defs = {_tr_noop("Subtrim"), MIXPAGE_LimitSubtrim, nullptr};
+constexpr StandardDefs failsafe_defs = {_tr_noop("Fail-safe"), MIXPAGE_LimitFailsafe, MIXPAGE_LimitToggleFailsafe};
 
 struct ChannelListObjs {
     PageList list;

@@ -12,7 +12,8 @@
 #include "protocol/protocol.h"
 
 namespace {
-constexpr const char *mode_names[] = {"Normal", "Idle Up 1", "Idle Up 2", "Thr hold"};
+constexpr const char *mode_names[] = {_tr_noop("Normal"), _tr_noop("Idle Up 1"), _tr_noop("Idle Up 2"),
+                                     _tr_noop("Thr hold")};
 constexpr unsigned NUM_MODE_NAMES = sizeof mode_names / sizeof mode_names[0];
 
 constexpr int GRAPH_X = 77, GRAPH_SIZE = 50;

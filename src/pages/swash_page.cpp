@@ -16,9 +16,9 @@ struct MixRow {
     SwashInput input;
 };
 constexpr MixRow mix_rows[] = {
-    {"ELE Mix", SWASH_ELEVATOR},
-    {"AIL Mix", SWASH_AILERON},
-    {"PIT Mix", SWASH_COLLECTIVE},
+    {_tr_noop("ELE Mix"), SWASH_ELEVATOR},
+    {_tr_noop("AIL Mix"), SWASH_AILERON},
+    {_tr_noop("PIT Mix"), SWASH_COLLECTIVE},
 };
 constexpr int NUM_ROWS = sizeof mix_rows / sizeof mix_rows[0];
 

@@ -10,7 +10,8 @@
 
 namespace {
 constexpr const char *slot_names[SWITCHFUNC_LAST] = {
-    "Fly mode", "Thr hold", "Gyro sense", "D/R&Exp -AIL", "D/R&Exp -ELE", "D/R&Exp -RUD",
+    _tr_noop("Fly mode"),     _tr_noop("Thr hold"),     _tr_noop("Gyro sense"),
+    _tr_noop("D/R&Exp -AIL"), _tr_noop("D/R&Exp -ELE"), _tr_noop("D/R&Exp -RUD"),
 };
 constexpr int VALUE_X = 77, VALUE_W = 46;
 
