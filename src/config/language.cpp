@@ -20,6 +20,8 @@ LangEntry lookupmap[LANG_MAX_STRINGS + 1] = {{0, LANG_END}};
 // First-entry offset saved while translation is switched off, and how deep the switching nests.
 uint16_t disable;
 uint8_t disable_depth;
+void (*observer)(const char *text, void *context);
+void *observer_context;
 
 bool is_lang_file(const char *name) { return strncasecmp(name, LANG_PREFIX, sizeof LANG_PREFIX - 1) == 0; }
 
@@ -91,6 +93,7 @@ size_t fix_crlf(char *line) {
 }
 
 const char *_tr(const char *text) {
+    if (observer) observer(text, observer_context);
     if (lookupmap[0].offset == LANG_END) return text;
     const uint16_t hash = fnv_16_str(text);
     for (const LangEntry &e : lookupmap) {
@@ -165,3 +168,8 @@ void CONFIG_ReadLang(uint8_t n) {
 int CONFIG_LanguageFile(uint8_t n, char *name) { return n && walk_lang_files(n, name) == n ? 1 : 0; }
 
 int CONFIG_LanguageCount(void) { return walk_lang_files(0, nullptr); }
+
+void CONFIG_SetLanguageObserver(void (*observer_fn)(const char *text, void *context), void *context) {
+    observer = observer_fn;
+    observer_context = context;
+}

@@ -14,6 +14,10 @@ struct LangEntry {
 };
 static_assert(sizeof(LangEntry) == 4, "lookup entries are two 16-bit words");
 
+// Marks a text that is translated where it is shown rather than where it is written (the names of
+// a table, a dialog's text handed on): the language tool lists these with the texts given to _tr.
+#define _tr_noop(text) text
+
 // The translation of text, or text itself when there is none or translation is off.
 const char *_tr(const char *text);
 // The translation of a printf format, or the format itself when the translation's conversions
@@ -29,6 +33,9 @@ void CONFIG_EnableLanguage(int on);
 int CONFIG_LanguageFile(uint8_t n, char *name);
 // Number of "lang" files in the language folder.
 int CONFIG_LanguageCount(void);
+// Called with every text given to _tr (and so to _tr_format), translated or not: the checks of the
+// language files against the running firmware. Null stops it.
+void CONFIG_SetLanguageObserver(void (*observer)(const char *text, void *context), void *context);
 
 // In place: turns the escapes backslash-n and backslash-t into a line break and a tab and ends
 // the line at its first carriage return or line feed. Returns the resulting length.

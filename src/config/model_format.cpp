@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "config/config_file.h"
+#include "config/language.h"
 #include "core/misc.h"
 #include "mixer/curves.h"
 #include "mixer/inputs.h"
@@ -112,8 +113,10 @@ constexpr const char *model_types[] = {"heli", "plane", "multi"};
 constexpr const char *template_words[] = {"none", "simple", "expo_dr", "complex", "cyclic1", "cyclic2", "cyclic3"};
 constexpr const char *mux_words[] = {"replace", "multiply", "add", "max", "min", "delay", "beep"};
 constexpr const char *ppm_modes[] = {"none", "channel", "stick", "extend"};
-constexpr const char *elem_words[] = {"Small-box", "Big-box", "Toggle", "Bargraph", "V-trim",
-                                      "H-trim",    "Model",   "Battery", "TxPower"};
+// Also the names the layout editor shows, translated.
+constexpr const char *elem_words[] = {_tr_noop("Small-box"), _tr_noop("Big-box"), _tr_noop("Toggle"),
+                                      _tr_noop("Bargraph"),  _tr_noop("V-trim"),  _tr_noop("H-trim"),
+                                      _tr_noop("Model"),     _tr_noop("Battery"), _tr_noop("TxPower")};
 static_assert(count_of(model_types) == MODELTYPE_LAST, "a word per model type");
 static_assert(count_of(template_words) == MIXERTEMPLATE_LAST, "a word per template");
 static_assert(count_of(mux_words) == MUX_LAST, "a word per combine mode");

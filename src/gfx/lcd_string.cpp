@@ -88,15 +88,21 @@ bool open_font(unsigned n) {
     return true;
 }
 
-// Glyph table index of a code: codes outside every kept range use the first glyph.
-uint32_t glyph_index(uint32_t code) {
+// Glyph table index of a code, or -1 for a code outside every kept range.
+int32_t find_glyph(uint32_t code) {
     uint32_t before = 0;
     for (int i = 0; font.range[i][0] || font.range[i][1]; i++) {
         const uint32_t first = font.range[i][0], last = font.range[i][1];
-        if (code >= first && code <= last) return before + (code - first);
+        if (code >= first && code <= last) return static_cast<int32_t>(before + (code - first));
         if (last >= first) before += last - first + 1;
     }
-    return 0;
+    return -1;
+}
+
+// Codes outside every kept range use the first glyph.
+uint32_t glyph_index(uint32_t code) {
+    const int32_t index = find_glyph(code);
+    return index < 0 ? 0 : static_cast<uint32_t>(index);
 }
 
 struct Glyph {
@@ -215,6 +221,8 @@ void LCD_PrintStringXY(int x, int y, const char *str) {
 void LCD_PrintCharXY(int x, int y, uint32_t code) {
     if (font.id) draw_glyph(x, y, code);
 }
+
+int LCD_HasGlyph(uint32_t code) { return font.id && find_glyph(code) >= 0 ? 1 : 0; }
 
 void LCD_GetCharDimensions(uint32_t code, uint16_t *width, uint16_t *height) {
     *width = font.id ? locate(code).width : 0;

@@ -37,6 +37,8 @@ void LCD_PrintString(const char *str);  // UTF-8
 void LCD_PrintStringXY(int x, int y, const char *str);
 void LCD_PrintCharXY(int x, int y, uint32_t code);
 
+// 1 when the current font has a glyph of its own for code (other codes draw as its first glyph).
+int LCD_HasGlyph(uint32_t code);
 // Glyph width without the gap, and the font height.
 void LCD_GetCharDimensions(uint32_t code, uint16_t *width, uint16_t *height);
 // Widest line, each glyph counted with its 1-pixel gap; height H plus H + 1 per line feed.

@@ -15,11 +15,21 @@ struct CurveInfo {
 };
 
 constexpr CurveInfo curve_info[CURVE_LAST] = {
-    {"none", "1-to-1", true},           {"fixed", "Fixed", true},         {"min/max", "Min/Max", true},
-    {"zero/max", "Zero/Max", true},     {"greater-than-0", "> 0", false}, {"less-than-0", "< 0", false},
-    {"absval", "ABSVAL", true},         {"expo", "EXPO %d", true},        {"deadband", "Deadband", true},
-    {"3point", "3 Point", true},        {"5point", "5 Point", true},      {"7point", "7 Point", true},
-    {"9point", "9 Point", true},        {"11point", "11 Point", true},    {"13point", "13 Point", true},
+    {"none", _tr_noop("1-to-1"), true},
+    {"fixed", _tr_noop("Fixed"), true},
+    {"min/max", _tr_noop("Min/Max"), true},
+    {"zero/max", _tr_noop("Zero/Max"), true},
+    {"greater-than-0", "> 0", false},
+    {"less-than-0", "< 0", false},
+    {"absval", _tr_noop("ABSVAL"), true},
+    {"expo", _tr_noop("EXPO %d"), true},  // a format: shown through _tr_format
+    {"deadband", _tr_noop("Deadband"), true},
+    {"3point", _tr_noop("3 Point"), true},
+    {"5point", _tr_noop("5 Point"), true},
+    {"7point", _tr_noop("7 Point"), true},
+    {"9point", _tr_noop("9 Point"), true},
+    {"11point", _tr_noop("11 Point"), true},
+    {"13point", _tr_noop("13 Point"), true},
 };
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -200,7 +210,7 @@ const char *CURVE_GetName(char *buf, const Curve *curve) {
     if (type >= CURVE_LAST) return _tr("Unknown");
     const CurveInfo &info = curve_info[type];
     if (type == CURVE_EXPO) {
-        tfp_snprintf(buf, CURVE_NAME_SIZE, _tr(info.name), curve->points[0]);
+        tfp_snprintf(buf, CURVE_NAME_SIZE, _tr_format(info.name), curve->points[0]);
         return buf;
     }
     return info.translated ? _tr(info.name) : info.name;

@@ -20,18 +20,22 @@ struct InputName {
     int8_t pos;  // switch position, -1 for sticks and knobs
 };
 
-// Consecutive inputs with the same base name form one switch.
+// Consecutive inputs with the same base name form one switch. Names are translated where shown.
 constexpr InputName input_names[NUM_INPUTS + 1] = {
-    {"None", -1}, {"AIL", -1},  {"ELE", -1},  {"THR", -1},  {"RUD", -1},   {"AUX4", -1},  {"AUX5", -1},
-    {"HOLD", 0},  {"HOLD", 1},  {"FMODE", 0}, {"FMODE", 1}, {"SW A", 0},   {"SW A", 1},   {"SW A", 2},
-    {"SW B", 0},  {"SW B", 1},  {"SW B", 2},  {"SW C", 0},  {"SW C", 1},   {"SW C", 2},   {"SW D", 0},
-    {"SW D", 1},  {"SW D", 2},  {"SW E", 0},  {"SW E", 1},  {"SW F", 0},   {"SW F", 1},   {"SW G", 0},
-    {"SW G", 1},  {"SW H", 0},  {"SW H", 1},
+    {_tr_noop("None"), -1}, {_tr_noop("AIL"), -1}, {_tr_noop("ELE"), -1}, {_tr_noop("THR"), -1},
+    {_tr_noop("RUD"), -1}, {_tr_noop("AUX4"), -1}, {_tr_noop("AUX5"), -1}, {_tr_noop("HOLD"), 0},
+    {_tr_noop("HOLD"), 1}, {_tr_noop("FMODE"), 0}, {_tr_noop("FMODE"), 1}, {_tr_noop("SW A"), 0},
+    {_tr_noop("SW A"), 1}, {_tr_noop("SW A"), 2}, {_tr_noop("SW B"), 0}, {_tr_noop("SW B"), 1},
+    {_tr_noop("SW B"), 2}, {_tr_noop("SW C"), 0}, {_tr_noop("SW C"), 1}, {_tr_noop("SW C"), 2},
+    {_tr_noop("SW D"), 0}, {_tr_noop("SW D"), 1}, {_tr_noop("SW D"), 2}, {_tr_noop("SW E"), 0},
+    {_tr_noop("SW E"), 1}, {_tr_noop("SW F"), 0}, {_tr_noop("SW F"), 1}, {_tr_noop("SW G"), 0},
+    {_tr_noop("SW G"), 1}, {_tr_noop("SW H"), 0}, {_tr_noop("SW H"), 1},
 };
 
 constexpr const char *button_names[NUM_BUTTONS + 1] = {
-    "None",    "TRIMLV-", "TRIMLV+", "TRIMRV-", "TRIMRV+", "TRIMLH-", "TRIMLH+", "TRIMRH-",
-    "TRIMRH+", "Left",    "Right",   "Down",    "Up",      "Enter",   "Exit",
+    _tr_noop("None"), _tr_noop("TRIMLV-"), _tr_noop("TRIMLV+"), _tr_noop("TRIMRV-"), _tr_noop("TRIMRV+"),
+    _tr_noop("TRIMLH-"), _tr_noop("TRIMLH+"), _tr_noop("TRIMRH-"), _tr_noop("TRIMRH+"), _tr_noop("Left"),
+    _tr_noop("Right"), _tr_noop("Down"), _tr_noop("Up"), _tr_noop("Enter"), _tr_noop("Exit"),
 };
 
 struct SourceAlias {

@@ -6,10 +6,12 @@
 
 namespace {
 constexpr const char *template_names[MIXERTEMPLATE_LAST] = {
-    "None", "Simple", "Expo&DR", "Complex", "Cyclic1", "Cyclic2", "Cyclic3",
+    _tr_noop("None"),    _tr_noop("Simple"),  _tr_noop("Expo&DR"), _tr_noop("Complex"),
+    _tr_noop("Cyclic1"), _tr_noop("Cyclic2"), _tr_noop("Cyclic3"),
 };
 
-constexpr const char *swash_names[SWASH_TYPE_LAST] = {"None", "120", "120X", "140", "90"};
+// Only "None" is translated.
+constexpr const char *swash_names[SWASH_TYPE_LAST] = {_tr_noop("None"), "120", "120X", "140", "90"};
 
 bool is_cyclic(unsigned kind) { return kind >= MIXERTEMPLATE_CYC1 && kind <= MIXERTEMPLATE_CYC3; }
 

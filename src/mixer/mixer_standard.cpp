@@ -8,7 +8,7 @@
 #include "telemetry/timer.h"
 
 namespace {
-constexpr const char *mode_names[] = {"Advanced", "Standard"};
+constexpr const char *mode_names[] = {_tr_noop("Advanced"), _tr_noop("Standard")};
 
 constexpr uint8_t VIRT1 = NUM_OUT_CHANNELS, VIRT2 = VIRT1 + 1, VIRT3 = VIRT1 + 2, VIRT10 = VIRT1 + 9;
 constexpr unsigned MAX_ROLE_MIXERS = 4;  // three switch positions and the hold mixer

@@ -365,7 +365,7 @@ void PAGE_ShowInvalidStandardMixerDialog(GuiObject *obj) {
     if (!can_open()) return;
     stdmixer_obj = obj;
     open(Kind::STD_MIXER, LARGE_BOX, nullptr, translated, stdmixer_done, DIALOG_OK_CANCEL,
-         "Model needs reset\nfor standard mixer");
+         _tr_noop("Model needs a reset\nfor standard mixer"));
 }
 
 void PAGE_ShowResetPermTimerDialog(const char *title, int index) {
@@ -382,7 +382,7 @@ int PAGE_AskPowerOff(void) {
     if (objDIALOG) DialogClose(objDIALOG, 0);
     if (objDIALOG) return 0;
     open(Kind::POWER_OFF, LARGE_BOX, nullptr, translated, power_off_done, DIALOG_OK_CANCEL,
-         "Saving failed!\nSwitch off anyway?");
+         _tr_noop("Saving failed!\nSwitch off anyway?"));
     return 1;
 }
 

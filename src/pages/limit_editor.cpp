@@ -69,16 +69,16 @@ struct LimitRow {
 };
 constexpr int SAFE_VAL_ROW = 3;
 constexpr LimitRow limit_rows[] = {
-    {"Reverse", nullptr, RowKind::VALUE, MIXPAGE_LimitReverse, MIXPAGE_LimitToggleReverse},
-    {"Fail-safe", nullptr, RowKind::VALUE, MIXPAGE_LimitFailsafe, MIXPAGE_LimitToggleFailsafe},
-    {"Safety", nullptr, RowKind::SOURCE, nullptr, nullptr},
-    {"Safe Val", nullptr, RowKind::VALUE, safe_val, nullptr},
-    {"Min Limit", nullptr, RowKind::VALUE, min_limit, nullptr},
-    {"Max Limit", nullptr, RowKind::VALUE, max_limit, nullptr},
-    {"Scale%s", "-", RowKind::VALUE, scale_neg, nullptr},
-    {"Scale%s", "+", RowKind::VALUE, scale_pos, nullptr},
-    {"Subtrim", nullptr, RowKind::VALUE, MIXPAGE_LimitSubtrim, nullptr},
-    {"Speed", nullptr, RowKind::VALUE, speed, nullptr},
+    {_tr_noop("Reverse"), nullptr, RowKind::VALUE, MIXPAGE_LimitReverse, MIXPAGE_LimitToggleReverse},
+    {_tr_noop("Fail-safe"), nullptr, RowKind::VALUE, MIXPAGE_LimitFailsafe, MIXPAGE_LimitToggleFailsafe},
+    {_tr_noop("Safety"), nullptr, RowKind::SOURCE, nullptr, nullptr},
+    {_tr_noop("Safe Val"), nullptr, RowKind::VALUE, safe_val, nullptr},
+    {_tr_noop("Min Limit"), nullptr, RowKind::VALUE, min_limit, nullptr},
+    {_tr_noop("Max Limit"), nullptr, RowKind::VALUE, max_limit, nullptr},
+    {_tr_noop("Scale%s"), "-", RowKind::VALUE, scale_neg, nullptr},
+    {_tr_noop("Scale%s"), "+", RowKind::VALUE, scale_pos, nullptr},
+    {_tr_noop("Subtrim"), nullptr, RowKind::VALUE, MIXPAGE_LimitSubtrim, nullptr},
+    {_tr_noop("Speed"), nullptr, RowKind::VALUE, speed, nullptr},
 };
 constexpr int NUM_ROWS = sizeof limit_rows / sizeof limit_rows[0];
 static_assert(limit_rows[SAFE_VAL_ROW].value == safe_val, "the row the safety source enables");

@@ -39,7 +39,8 @@ struct Group {
     const char *name;
 };
 constexpr Group groups[] = {
-    {ELEM_SMALLBOX, "Box"}, {ELEM_TOGGLE, "Toggle"}, {ELEM_BAR, "Bar"},        {ELEM_VTRIM, "Trimbar"},
+    {ELEM_SMALLBOX, _tr_noop("Box")}, {ELEM_TOGGLE, _tr_noop("Toggle")}, {ELEM_BAR, _tr_noop("Bar")},
+    {ELEM_VTRIM, _tr_noop("Trimbar")},
     {ELEM_MODELICO, nullptr}, {ELEM_BATTERY, nullptr}, {ELEM_TXPOWER, nullptr},
 };
 constexpr int NUM_GROUPS = sizeof groups / sizeof groups[0];

@@ -23,8 +23,8 @@ struct MenuRow {
 };
 
 constexpr MenuRow menus[] = {
-    {PAGEID_MENU, "Model menu", MAIN_MENU, 0, ANY_MODE, MENU_MODEL},
-    {PAGEID_MENU, "Transmitter menu", MAIN_MENU, 1, ANY_MODE, MENU_TX},
+    {PAGEID_MENU, _tr_noop("Model menu"), MAIN_MENU, 0, ANY_MODE, MENU_MODEL},
+    {PAGEID_MENU, _tr_noop("Transmitter menu"), MAIN_MENU, 1, ANY_MODE, MENU_TX},
     {PAGEID_USB, nullptr, MAIN_MENU, 0, ANY_MODE, 0},
     {PAGEID_ABOUT, nullptr, MAIN_MENU, 1, ANY_MODE, -1},
     {PAGEID_MODEL, nullptr, SUB_MENU, 0, ANY_MODE, -1},

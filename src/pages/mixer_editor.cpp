@@ -48,16 +48,20 @@ struct RowDef {
     uint8_t source_slot;  // source and switch rows: their PageSource in the state
     const char *label;    // null: made by the row ("Scale%s", the trim button)
 };
-constexpr RowDef simple_rows[] = {
-    {ROW_SOURCE, 0, 0, "Src"}, {ROW_CURVE, 0, 0, "Curve"}, {ROW_SCALE, 0, 0, "Scale"}, {ROW_OFFSET, 0, 0, "Offset"}};
+constexpr RowDef simple_rows[] = {{ROW_SOURCE, 0, 0, _tr_noop("Src")},
+                                   {ROW_CURVE, 0, 0, _tr_noop("Curve")},
+                                   {ROW_SCALE, 0, 0, _tr_noop("Scale")},
+                                   {ROW_OFFSET, 0, 0, _tr_noop("Offset")}};
 constexpr RowDef expo_rows[] = {
-    {ROW_SOURCE, 0, 0, "Src"},     {ROW_CURVE, 0, 0, "High-Rate"}, {ROW_SCALE, 0, 0, nullptr},
-    {ROW_SWITCH, 1, 1, "Switch1"}, {ROW_CURVE, 1, 0, "Mid-Rate"},  {ROW_SCALE, 1, 0, nullptr},
-    {ROW_SWITCH, 2, 2, "Switch2"}, {ROW_CURVE, 2, 0, "Low-Rate"},  {ROW_SCALE, 2, 0, nullptr}};
+    {ROW_SOURCE, 0, 0, _tr_noop("Src")},     {ROW_CURVE, 0, 0, _tr_noop("High-Rate")}, {ROW_SCALE, 0, 0, nullptr},
+    {ROW_SWITCH, 1, 1, _tr_noop("Switch1")}, {ROW_CURVE, 1, 0, _tr_noop("Mid-Rate")},  {ROW_SCALE, 1, 0, nullptr},
+    {ROW_SWITCH, 2, 2, _tr_noop("Switch2")}, {ROW_CURVE, 2, 0, _tr_noop("Low-Rate")},  {ROW_SCALE, 2, 0, nullptr}};
 constexpr RowDef complex_rows[] = {
-    {ROW_COUNT, CURRENT, 0, "Mixers"}, {ROW_PAGE, CURRENT, 0, "Page"},    {ROW_SWITCH, CURRENT, 0, "Switch"},
-    {ROW_MUX, CURRENT, 0, "Mux"},      {ROW_SOURCE, CURRENT, 1, "Src"},   {ROW_CURVE, CURRENT, 0, "Curve"},
-    {ROW_SCALE, CURRENT, 0, "Scale"},  {ROW_OFFSET, CURRENT, 0, "Offset"}, {ROW_TRIM, CURRENT, 0, nullptr}};
+    {ROW_COUNT, CURRENT, 0, _tr_noop("Mixers")}, {ROW_PAGE, CURRENT, 0, _tr_noop("Page")},
+    {ROW_SWITCH, CURRENT, 0, _tr_noop("Switch")}, {ROW_MUX, CURRENT, 0, _tr_noop("Mux")},
+    {ROW_SOURCE, CURRENT, 1, _tr_noop("Src")},   {ROW_CURVE, CURRENT, 0, _tr_noop("Curve")},
+    {ROW_SCALE, CURRENT, 0, _tr_noop("Scale")},  {ROW_OFFSET, CURRENT, 0, _tr_noop("Offset")},
+    {ROW_TRIM, CURRENT, 0, nullptr}};
 
 // What a template kind shows: its rows in a list beside the graph.
 struct View {
@@ -71,7 +75,8 @@ constexpr View simple_view{simple_rows, sizeof simple_rows / sizeof simple_rows[
 constexpr View expo_view{expo_rows, sizeof expo_rows / sizeof expo_rows[0], 76, 35, 37, false};
 constexpr View complex_view{complex_rows, sizeof complex_rows / sizeof complex_rows[0], BAR_X - 1, 31, 34, true};
 
-constexpr const char *mux_names[MUX_LAST] = {"replace", "mult", "add", "max", "min", "delay", "beep"};
+constexpr const char *mux_names[MUX_LAST] = {_tr_noop("replace"), _tr_noop("mult"), _tr_noop("add"), _tr_noop("max"),
+                                             _tr_noop("min"),     _tr_noop("delay"), _tr_noop("beep")};
 constexpr const char *scale_parts[] = {"", "1", "2"};  // the expo view's rates
 
 MixerPageState &state() { return MIXPAGE_State(); }

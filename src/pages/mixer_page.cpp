@@ -307,7 +307,7 @@ MixerPageState &MIXPAGE_State(void) { return PAGE_Mem<MixerPageState>(); }
 
 const char *MIXPAGE_ChanName(char *buf, int size, unsigned channel) {
     char name[INPUT_NAME_SIZE];
-    static const char *const swash_inputs[] = {"AIL", "ELE", "COL"};
+    static const char *const swash_inputs[] = {_tr_noop("AIL"), _tr_noop("ELE"), _tr_noop("COL")};
     if (channel >= NUM_CHANNELS) {
         buf[0] = 0;
         return buf;

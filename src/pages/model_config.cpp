@@ -53,8 +53,9 @@ void show(const char *title, int rows, PageListRowCallback row_cb) {
 // ---- Swash ---------------------------------------------------------------------------------------
 
 enum SwashRow { SWASH_TYPE, SWASH_ELE_INV, SWASH_AIL_INV, SWASH_COL_INV, SWASH_ELE_MIX, SWASH_AIL_MIX, SWASH_COL_MIX, SWASH_ROWS };
-constexpr const char *swash_labels[SWASH_ROWS] = {"SwashType", "ELE Inv", "AIL Inv", "COL Inv",
-                                                  "ELE Mix",   "AIL Mix", "COL Mix"};
+constexpr const char *swash_labels[SWASH_ROWS] = {_tr_noop("SwashType"), _tr_noop("ELE Inv"), _tr_noop("AIL Inv"),
+                                                  _tr_noop("COL Inv"),   _tr_noop("ELE Mix"), _tr_noop("AIL Mix"),
+                                                  _tr_noop("COL Mix")};
 constexpr uint8_t invert_bits[] = {SWASH_INV_ELEVATOR, SWASH_INV_AILERON, SWASH_INV_COLLECTIVE};
 constexpr uint8_t mix_entries[] = {1, 0, 2};  // elevator, aileron, collective in swashmix
 
@@ -167,7 +168,7 @@ const char *map_label(GuiObject *, const void *data) {
 }
 
 void ppm_row(int absrow, PageListRow *row, void *) {
-    static const char *const labels[] = {"Center PW", "Delta PW"};
+    static const char *const labels[] = {_tr_noop("Center PW"), _tr_noop("Delta PW")};
     if (absrow < PPM_THIRD) {
         row->label = _tr(labels[absrow]);
         row->value_cb = pulse_value;
@@ -190,7 +191,8 @@ void ppm_row(int absrow, PageListRow *row, void *) {
 }  // namespace
 
 void MODELPAGE_Config(void) {
-    static const char *const titles[MODELTYPE_LAST] = {"Helicopter", "Airplane", "Multirotor"};
+    static const char *const titles[MODELTYPE_LAST] = {_tr_noop("Helicopter"), _tr_noop("Airplane"),
+                                                        _tr_noop("Multirotor")};
     const ModelType type = Model.type < MODELTYPE_LAST ? Model.type : MODELTYPE_HELI;
     show(_tr(titles[type]), type == MODELTYPE_HELI ? SWASH_ROWS : 0, swash_row);
 }
@@ -205,8 +207,8 @@ void MODELPROTO_Config(void) {
 void MODELTRAIN_Config(void) {
     ConfigState &s = state();
     s.trainer_switch = PageSource{&Model.train_sw, nullptr, nullptr};
-    const char *title = Model.ppmin_mode == PPM_IN_CHANNEL ? "Trainer Cfg (Channel)"
-                        : Model.ppmin_mode == PPM_IN_STICK ? "Trainer Cfg (Stick)"
-                                                           : "PPMIn Cfg (Extend)";
+    const char *title = Model.ppmin_mode == PPM_IN_CHANNEL ? _tr_noop("Trainer Cfg (Channel)")
+                        : Model.ppmin_mode == PPM_IN_STICK ? _tr_noop("Trainer Cfg (Stick)")
+                                                           : _tr_noop("PPMIn Cfg (Extend)");
     show(_tr(title), Model.ppmin_mode == PPM_IN_EXTEND ? PPM_EXTEND_ROWS : PPM_ROWS, ppm_row);
 }

@@ -43,10 +43,11 @@ constexpr int NAME_MAX = 20;
 constexpr int32_t FIXED_ID_MAX = 999999;
 
 enum FileAction : uint8_t { FILE_LOAD, FILE_COPY, FILE_TEMPLATE, FILE_RESET, FILE_LAST };
-constexpr const char *file_actions[FILE_LAST] = {"Load...", "Copy To...", "Template..", "Reset"};
+constexpr const char *file_actions[FILE_LAST] = {_tr_noop("Load..."), _tr_noop("Copy To..."), _tr_noop("Template.."),
+                                                 _tr_noop("Reset")};
 constexpr uint8_t file_lists[FILE_RESET] = {LOADSAVE_LOAD_MODEL, LOADSAVE_COPY_MODEL, LOADSAVE_TEMPLATE};
-constexpr const char *type_names[MODELTYPE_LAST] = {"Heli", "Plane", "Multi"};
-constexpr const char *ppm_modes[] = {"None", "Channel", "Stick", "Extend"};
+constexpr const char *type_names[MODELTYPE_LAST] = {_tr_noop("Heli"), _tr_noop("Plane"), _tr_noop("Multi")};
+constexpr const char *ppm_modes[] = {_tr_noop("None"), _tr_noop("Channel"), _tr_noop("Stick"), _tr_noop("Extend")};
 constexpr int PPM_MODES = sizeof ppm_modes / sizeof ppm_modes[0];
 
 struct ModelObjs {
@@ -341,16 +342,16 @@ struct RowDef {
     GuiButtonCallback button_press;
 };
 constexpr RowDef row_defs[ROW_COUNT] = {
-    {"File", file_value, file_press, nullptr, nullptr},
-    {"Model name", nullptr, nullptr, name_text, name_press},
-    {"Icon", nullptr, nullptr, icon_text, icon_press},
-    {"Model type", type_value, type_press, nullptr, nullptr},
-    {"Tx power", power_value, nullptr, nullptr, nullptr},
-    {"PPM In", ppmin_value, ppmin_press, nullptr, nullptr},
+    {_tr_noop("File"), file_value, file_press, nullptr, nullptr},
+    {_tr_noop("Model name"), nullptr, nullptr, name_text, name_press},
+    {_tr_noop("Icon"), nullptr, nullptr, icon_text, icon_press},
+    {_tr_noop("Model type"), type_value, type_press, nullptr, nullptr},
+    {_tr_noop("Tx power"), power_value, nullptr, nullptr, nullptr},
+    {_tr_noop("PPM In"), ppmin_value, ppmin_press, nullptr, nullptr},
     {nullptr, protocol_value, protocol_press, bind_text, bind_press},
-    {"Fixed ID", nullptr, nullptr, fixed_id_text, fixed_id_press},
-    {"# Channels", channels_value, nullptr, nullptr, nullptr},
-    {"Mixer GUI", mixer_mode_value, nullptr, nullptr, nullptr},
+    {_tr_noop("Fixed ID"), nullptr, nullptr, fixed_id_text, fixed_id_press},
+    {_tr_noop("# Channels"), channels_value, nullptr, nullptr, nullptr},
+    {_tr_noop("Mixer GUI"), mixer_mode_value, nullptr, nullptr, nullptr},
 };
 
 int model_row(int absrow, int relrow, int y, void *) {

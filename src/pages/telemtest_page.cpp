@@ -54,7 +54,8 @@ constexpr uint8_t COL1 = 8, COL2 = 48, COL3 = 87;
 constexpr uint8_t W1 = 38, W2 = 37, W3 = 36;
 constexpr uint8_t ARROW_X = 117;
 
-constexpr PageColumn devo_header[] = {{0, ""}, {COL1, "Temp"}, {COL2, "Volt"}, {COL3, "RPM"}, {ARROW_X, "->"}};
+constexpr PageColumn devo_header[] = {
+    {0, ""}, {COL1, _tr_noop("Temp")}, {COL2, _tr_noop("Volt")}, {COL3, _tr_noop("RPM")}, {ARROW_X, "->"}};
 constexpr MonitorEntry devo_body[] = {
     text(0, 0, COL1, "1"), value(0, COL1, W1, TELEM_DEVO_TEMP1), value(0, COL2, W2, TELEM_DEVO_VOLT1), value(0, COL3, W3, TELEM_DEVO_RPM1),
     text(1, 0, COL1, "2"), value(1, COL1, W1, TELEM_DEVO_TEMP2), value(1, COL2, W2, TELEM_DEVO_VOLT2), value(1, COL3, W3, TELEM_DEVO_RPM2),
@@ -62,7 +63,8 @@ constexpr MonitorEntry devo_body[] = {
     text(3, 0, COL1, "4"), value(3, COL1, W1, TELEM_DEVO_TEMP4),
 };
 
-constexpr PageColumn frsky_header[] = {{0, ""}, {COL1, "Misc"}, {COL2, "Bat"}, {COL3, "Cells"}, {ARROW_X, "->"}};
+constexpr PageColumn frsky_header[] = {
+    {0, ""}, {COL1, _tr_noop("Misc")}, {COL2, _tr_noop("Bat")}, {COL3, _tr_noop("Cells")}, {ARROW_X, "->"}};
 constexpr MonitorEntry frsky_body[] = {
     text(0, 0, COL1, "1"), value(0, COL1, W1, TELEM_FRSKY_RSSI), value(0, COL2, W2, TELEM_FRSKY_VOLT1), value(0, COL3, W3, TELEM_FRSKY_CELL1),
     text(1, 0, COL1, "2"), value(1, COL1, W1, TELEM_FRSKY_TEMP1), value(1, COL2, W2, TELEM_FRSKY_VOLT2), value(1, COL3, W3, TELEM_FRSKY_CELL2),
@@ -75,23 +77,23 @@ constexpr MonitorEntry frsky_body[] = {
 };
 
 constexpr uint8_t TITLE_END = 90;
-constexpr PageColumn dsm_header[] = {{0, "Telemetry monitor"}, {TITLE_END, "DSM"}, {ARROW_X, "->"}};
+constexpr PageColumn dsm_header[] = {{0, _tr_noop("Telemetry monitor")}, {TITLE_END, _tr_noop("DSM")}, {ARROW_X, "->"}};
 constexpr MonitorEntry dsm_body[] = {
-    text(0, 0, 8, "A"), value(0, 8, 32, TELEM_DSM_FLOG_FADESA),
-    text(0, 42, 8, "B"), value(0, 50, 32, TELEM_DSM_FLOG_FADESB),
-    text(0, 84, 8, "F"), value(0, 92, 32, TELEM_DSM_FLOG_FRAMELOSS),
-    text(1, 0, 8, "L"), value(1, 8, 32, TELEM_DSM_FLOG_FADESL),
-    text(1, 42, 8, "R"), value(1, 50, 32, TELEM_DSM_FLOG_FADESR),
-    text(1, 84, 8, "H"), value(1, 92, 32, TELEM_DSM_FLOG_HOLDS),
-    text(2, 0, 22, "Temp"), value(2, 23, 37, TELEM_DSM_FLOG_TEMP1),
-    text(2, 62, 20, "RxV"), value(2, 82, 42, TELEM_DSM_FLOG_VOLT1),
-    text(3, 0, 22, "Bat"), value(3, 23, 37, TELEM_DSM_FLOG_VOLT2),
-    text(3, 62, 20, "RPM"), value(3, 82, 42, TELEM_DSM_FLOG_RPM1),
+    text(0, 0, 8, _tr_noop("A")), value(0, 8, 32, TELEM_DSM_FLOG_FADESA),
+    text(0, 42, 8, _tr_noop("B")), value(0, 50, 32, TELEM_DSM_FLOG_FADESB),
+    text(0, 84, 8, _tr_noop("F")), value(0, 92, 32, TELEM_DSM_FLOG_FRAMELOSS),
+    text(1, 0, 8, _tr_noop("L")), value(1, 8, 32, TELEM_DSM_FLOG_FADESL),
+    text(1, 42, 8, _tr_noop("R")), value(1, 50, 32, TELEM_DSM_FLOG_FADESR),
+    text(1, 84, 8, _tr_noop("H")), value(1, 92, 32, TELEM_DSM_FLOG_HOLDS),
+    text(2, 0, 22, _tr_noop("Temp")), value(2, 23, 37, TELEM_DSM_FLOG_TEMP1),
+    text(2, 62, 20, _tr_noop("RxV")), value(2, 82, 42, TELEM_DSM_FLOG_VOLT1),
+    text(3, 0, 22, _tr_noop("Bat")), value(3, 23, 37, TELEM_DSM_FLOG_VOLT2),
+    text(3, 62, 20, _tr_noop("RPM")), value(3, 82, 42, TELEM_DSM_FLOG_RPM1),
 };
 
 // Each GPS field: its name, and its text across the screen on the next line.
 constexpr uint8_t GPS_W = 124;
-constexpr PageColumn gps_header[] = {{0, "Telemetry monitor"}, {TITLE_END, "GPS"}, {ARROW_X, "<-"}};
+constexpr PageColumn gps_header[] = {{0, _tr_noop("Telemetry monitor")}, {TITLE_END, _tr_noop("GPS")}, {ARROW_X, "<-"}};
 constexpr MonitorEntry gps_body[] = {
     name(0, TELEM_GPS_LAT), value(0, 0, GPS_W, TELEM_GPS_LAT, 1),
     name(1, TELEM_GPS_LONG), value(1, 0, GPS_W, TELEM_GPS_LONG, 1),

@@ -236,7 +236,7 @@ void PAGE_TimerExit(void) { current_selected = GUI_ScrollableGetObjRowOffset(&ob
 namespace {
 enum TimeUnit : uint8_t { UNIT_SECOND, UNIT_MINUTE, UNIT_HOUR, UNIT_COUNT };
 enum SetMode : uint8_t { MODE_SET, MODE_ADD };
-constexpr const char *unit_names[UNIT_COUNT] = {"Second", "Minute", "Hour"};
+constexpr const char *unit_names[UNIT_COUNT] = {_tr_noop("Second"), _tr_noop("Minute"), _tr_noop("Hour")};
 constexpr uint8_t unit_max[UNIT_COUNT] = {59, 59, 99};
 constexpr int32_t unit_ms[UNIT_COUNT] = {1000, 60 * 1000, 60 * 60 * 1000};
 constexpr uint8_t FAST_STEP = 10;

@@ -32,7 +32,8 @@ constexpr int EDIT_VALUE_X = 56, EDIT_VALUE_W = 66;
 // The selector's order: the four switch modes, then 0.1 .. 9.9, then 10 .. 100.
 constexpr int NUM_STEP_CHOICES = 4 + 190;
 constexpr int STEP_FAST = 5;
-const char *const switch_step_names[] = {"On/Off", "Toggle", "Momentary", "3 Pos"};
+const char *const switch_step_names[] = {_tr_noop("On/Off"), _tr_noop("Toggle"), _tr_noop("Momentary"),
+                                         _tr_noop("3 Pos")};
 
 int step_choice(uint8_t step) {
     if (step >= TRIM_ONOFF && step <= TRIM_3POS) return step - TRIM_ONOFF;

@@ -100,25 +100,30 @@ enum TxRow : uint8_t {
 };
 
 constexpr Setting settings[] = {
-    button("Generic settings", "Language", "Change", change_language),
-    value(nullptr, "Stick mode", VALUE_X, KIND_MODE, TX(mode), 1, 4, 1, 1),
-    button(nullptr, "Sticks", "Calibrate", start_calibration),
-    value("Buzz settings", "Buzz volume", VALUE_X, KIND_LEVEL, TX(volume), 0, 10, 1, 1, 1, volume_changed),
-    choice(nullptr, "Vibration", TX(vibration), 0, "Off", "On"),
-    value(nullptr, "PwrOn alarm", VALUE_X, KIND_MINUTES, TX(power_alarm), 0, 60, 1, 5),
-    value(nullptr, "Batt alarm", VALUE_X, KIND_VOLTS, TX(batt_alarm), 3300, 12000, 10, 500),
-    value(nullptr, "Alarm intvl", VALUE_X, KIND_TIME, TX(batt_warning_interval), 0, 60, 5, 30),
-    choice(nullptr, "PwrDn alert", TX(music_shutdown), 0, "Off", "On"),
-    value("LCD settings", "Backlight", VALUE_X, KIND_LEVEL, TX(brightness), 0, 10, 1, 1, 1, backlight_changed),
-    value(nullptr, "Contrast", VALUE_X, KIND_LEVEL, TX(contrast), 0, 10, 1, 1, 1, contrast_changed),
-    value(nullptr, "Dimmer time", 83, KIND_TIME, TX(auto_dimmer.timer), 0, 120, 5, 10, MS, dimmer_changed),
-    value(nullptr, "Dimmer target", 78, KIND_LEVEL, TX(auto_dimmer.dimvalue), 0, 10, 1, 1),
-    value("Timer settings", "Prealert time", 78, KIND_TIME, TX(countdown_timer_settings.prealerttime), 0, 60, 5, 10,
-          MS),
-    value(nullptr, "Prealert intvl", 83, KIND_NUMBER, TX(countdown_timer_settings.prealertinterval), 0, 60, 1, 5, MS),
-    value(nullptr, "Timeup intvl", 83, KIND_NUMBER, TX(countdown_timer_settings.timeupinterval), 0, 60, 1, 5, MS),
-    choice("Telemetry settings", "Temperature", TX(telem_units), TELEMUNIT_FAREN, "Celsius", "Fahren"),
-    choice(nullptr, "Length", TX(telem_units), TELEMUNIT_FEET, "Meter", "Foot"),
+    button(_tr_noop("Generic settings"), _tr_noop("Language"), _tr_noop("Change"), change_language),
+    value(nullptr, _tr_noop("Stick mode"), VALUE_X, KIND_MODE, TX(mode), 1, 4, 1, 1),
+    button(nullptr, _tr_noop("Sticks"), _tr_noop("Calibrate"), start_calibration),
+    value(_tr_noop("Buzz settings"), _tr_noop("Buzz volume"), VALUE_X, KIND_LEVEL, TX(volume), 0, 10, 1, 1, 1,
+          volume_changed),
+    choice(nullptr, _tr_noop("Vibration"), TX(vibration), 0, _tr_noop("Off"), _tr_noop("On")),
+    value(nullptr, _tr_noop("PwrOn alarm"), VALUE_X, KIND_MINUTES, TX(power_alarm), 0, 60, 1, 5),
+    value(nullptr, _tr_noop("Batt alarm"), VALUE_X, KIND_VOLTS, TX(batt_alarm), 3300, 12000, 10, 500),
+    value(nullptr, _tr_noop("Alarm intvl"), VALUE_X, KIND_TIME, TX(batt_warning_interval), 0, 60, 5, 30),
+    choice(nullptr, _tr_noop("PwrDn alert"), TX(music_shutdown), 0, _tr_noop("Off"), _tr_noop("On")),
+    value(_tr_noop("LCD settings"), _tr_noop("Backlight"), VALUE_X, KIND_LEVEL, TX(brightness), 0, 10, 1, 1, 1,
+          backlight_changed),
+    value(nullptr, _tr_noop("Contrast"), VALUE_X, KIND_LEVEL, TX(contrast), 0, 10, 1, 1, 1, contrast_changed),
+    value(nullptr, _tr_noop("Dimmer time"), 83, KIND_TIME, TX(auto_dimmer.timer), 0, 120, 5, 10, MS, dimmer_changed),
+    value(nullptr, _tr_noop("Dimmer target"), 78, KIND_LEVEL, TX(auto_dimmer.dimvalue), 0, 10, 1, 1),
+    value(_tr_noop("Timer settings"), _tr_noop("Prealert time"), 78, KIND_TIME,
+          TX(countdown_timer_settings.prealerttime), 0, 60, 5, 10, MS),
+    value(nullptr, _tr_noop("Prealert intvl"), 83, KIND_NUMBER, TX(countdown_timer_settings.prealertinterval), 0, 60,
+          1, 5, MS),
+    value(nullptr, _tr_noop("Timeup intvl"), 83, KIND_NUMBER, TX(countdown_timer_settings.timeupinterval), 0, 60, 1,
+          5, MS),
+    choice(_tr_noop("Telemetry settings"), _tr_noop("Temperature"), TX(telem_units), TELEMUNIT_FAREN,
+           _tr_noop("Celsius"), _tr_noop("Fahren")),
+    choice(nullptr, _tr_noop("Length"), TX(telem_units), TELEMUNIT_FEET, _tr_noop("Meter"), _tr_noop("Foot")),
 };
 #undef TX
 static_assert(sizeof settings / sizeof settings[0] == ROW_COUNT, "one setting per row");
@@ -167,9 +172,9 @@ const char *number_text(const char *format, int32_t v) {
 const char *value_text(const Setting &s, int32_t v) {
     if (v == 0 && s.kind != KIND_MODE && s.kind != KIND_CHOICE && s.kind != KIND_VOLTS) return _tr("Off");
     switch (s.kind) {
-        case KIND_MODE: return number_text("Mode %d", v);
+        case KIND_MODE: return number_text(_tr_noop("Mode %d"), v);
         case KIND_CHOICE: return _tr(s.names[v ? 1 : 0]);
-        case KIND_MINUTES: return number_text("%2dmn", v);
+        case KIND_MINUTES: return number_text(_tr_noop("%2dmn"), v);
         case KIND_VOLTS:
             tfp_snprintf(tempstring, sizeof tempstring, "%2d.%02dV", static_cast<int>(v / 1000),
                          static_cast<int>(v % 1000 / 10));

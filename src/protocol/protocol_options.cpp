@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 
+#include "config/language.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -67,141 +68,169 @@ const char *PROTOCOL_OptionValue(const OptionGroup *group, int index) {
 }
 
 // Numeric groups give minimum, maximum and an optional step word (small step in the low 16 bits,
-// fast step in the high 16 bits).
+// fast step in the high 16 bits). Names and the values of other groups are translated where shown.
 #define END nullptr
-#define FREQ_TUNE "Freq Tune", "-300", "300", "655361", END
-#define FREQ_FINE "Freq-Fine", "-127", "127", END
-#define FREQ_COARSE "Freq-Coarse", "-127", "127", END
-#define NO_YES "No", "Yes", END
-#define OFF_ON "Off", "On", END
+#define FREQ_TUNE _tr_noop("Freq Tune"), "-300", "300", "655361", END
+#define FREQ_FINE _tr_noop("Freq-Fine"), "-127", "127", END
+#define FREQ_COARSE _tr_noop("Freq-Coarse"), "-127", "127", END
+#define NO_YES _tr_noop("No"), _tr_noop("Yes"), END
+#define OFF_ON _tr_noop("Off"), _tr_noop("On"), END
 #define RX_ID(name) name, "-32768", "32767", "1", END
 
-const char *const devo_opts[] = {"Telemetry", "On", "X350", "Off", END, END};
+const char *const devo_opts[] = {_tr_noop("Telemetry"), _tr_noop("On"), _tr_noop("X350"), _tr_noop("Off"), END, END};
 const char *const wk2601_opts[] = {
-    "Chan mode", "5+1", "Heli", "6+1", END,
-    "COL Inv", "Normal", "Inverted", END,
-    "COL Limit", "-100", "100", END,
+    _tr_noop("Chan mode"), "5+1", _tr_noop("Heli"), "6+1", END,
+    _tr_noop("COL Inv"), _tr_noop("Normal"), _tr_noop("Inverted"), END,
+    _tr_noop("COL Limit"), "-100", "100", END,
     END,
 };
 const char *const dsm_opts[] = {
-    "Telemetry", OFF_ON,
-    "OrangeRx", NO_YES,
-    "HighSpeed", OFF_ON,
-    "F.Log filter", OFF_ON,
+    _tr_noop("Telemetry"), OFF_ON,
+    _tr_noop("OrangeRx"), NO_YES,
+    _tr_noop("HighSpeed"), OFF_ON,
+    _tr_noop("F.Log filter"), OFF_ON,
     END,
 };
-const char *const wfly_opts[] = {"Freq-Fine", "-300", "300", "655361", END, END};
+const char *const wfly_opts[] = {_tr_noop("Freq-Fine"), "-300", "300", "655361", END, END};
 const char *const flysky_opts[] = {
-    "WLToys ext.", "Off", "V9x9", "V6x6", "V912", "CX20", END,
+    _tr_noop("WLToys ext."), _tr_noop("Off"), _tr_noop("V9x9"), _tr_noop("V6x6"), _tr_noop("V912"), _tr_noop("CX20"),
+        END,
     FREQ_TUNE,
     END,
 };
 const char *const afhds2a_opts[] = {
-    "Outputs", "PWM/IBUS", "PPM/IBUS", "PWM/SBUS", "PPM/SBUS", END,
-    "Servo Hz", "50", "400", "5", END,
-    "LQI output", "None", "Ch5", "Ch6", "Ch7", "Ch8", "Ch9", "Ch10", "Ch11", "Ch12", "Ch13", "Ch14", END,
+    _tr_noop("Outputs"), _tr_noop("PWM/IBUS"), _tr_noop("PPM/IBUS"), _tr_noop("PWM/SBUS"), _tr_noop("PPM/SBUS"), END,
+    _tr_noop("Servo Hz"), "50", "400", "5", END,
+    _tr_noop("LQI output"), _tr_noop("None"), _tr_noop("Ch5"), _tr_noop("Ch6"), _tr_noop("Ch7"), _tr_noop("Ch8"),
+        _tr_noop("Ch9"), _tr_noop("Ch10"), _tr_noop("Ch11"), _tr_noop("Ch12"), _tr_noop("Ch13"), _tr_noop("Ch14"), END,
     FREQ_TUNE,
-    RX_ID("RX ID"),
-    RX_ID("RX ID2"),
+    RX_ID(_tr_noop("RX ID")),
+    RX_ID(_tr_noop("RX ID2")),
     END,
 };
 const char *const hubsan4_opts[] = {
-    "Format", "H107", "H301", "H501", END,
-    "vTX MHz", "5645", "5945", "5", END,
-    "Telemetry", "On", "Off", END,
+    _tr_noop("Format"), _tr_noop("H107"), _tr_noop("H301"), _tr_noop("H501"), END,
+    _tr_noop("vTX MHz"), "5645", "5945", "5", END,
+    _tr_noop("Telemetry"), _tr_noop("On"), _tr_noop("Off"), END,
     FREQ_TUNE,
     END,
 };
 const char *const joysway_opts[] = {FREQ_TUNE, END};
 const char *const bugs3_opts[] = {FREQ_TUNE, END};
 const char *const frsky_opts[] = {
-    "Telemetry", "On", "Off", END,
+    _tr_noop("Telemetry"), _tr_noop("On"), _tr_noop("Off"), END,
     FREQ_FINE,
     FREQ_COARSE,
-    "AD2GAIN", "1", "255", END,
-    "RSSIChan", "None", "LastChan", END,
+    _tr_noop("AD2GAIN"), "1", "255", END,
+    _tr_noop("RSSIChan"), _tr_noop("None"), _tr_noop("LastChan"), END,
     END,
 };
 const char *const frskyv8_opts[] = {FREQ_FINE, FREQ_COARSE, END};
 const char *const frskyx_opts[] = {
-    "Failsafe", "Hold", "NoPulse", "RX", END,
-    "AD2GAIN", "0", "2000", "655361", END,
+    _tr_noop("Failsafe"), _tr_noop("Hold"), _tr_noop("NoPulse"), _tr_noop("RX"), END,
+    _tr_noop("AD2GAIN"), "0", "2000", "655361", END,
     FREQ_FINE,
-    "Format", "FCC", "EU", END,
-    "RSSIChan", "None", "LastChan", END,
+    _tr_noop("Format"), _tr_noop("FCC"), _tr_noop("EU"), END,
+    _tr_noop("RSSIChan"), _tr_noop("None"), _tr_noop("LastChan"), END,
     END,
 };
 const char *const SFHSS_opts[] = {FREQ_FINE, FREQ_COARSE, END};
-const char *const corona_opts[] = {"Format", "V1", "V2", "FDV3", END, FREQ_FINE, END};
-const char *const hitec_opts[] = {"Format", "OPTIMA", "MINIMA", END, FREQ_FINE, END};
-const char *const e010_opts[] = {"Format", "E010", "Phoenix", END, FREQ_FINE, END};
+const char *const corona_opts[] = {
+    _tr_noop("Format"), _tr_noop("V1"), _tr_noop("V2"), _tr_noop("FDV3"), END, FREQ_FINE, END,
+};
+const char *const hitec_opts[] = {_tr_noop("Format"), _tr_noop("OPTIMA"), _tr_noop("MINIMA"), END, FREQ_FINE, END};
+const char *const e010_opts[] = {_tr_noop("Format"), _tr_noop("E010"), _tr_noop("Phoenix"), END, FREQ_FINE, END};
 const char *const v202_opts[] = {
-    "Format", "V202", "JXD-506", END,
-    "Re-bind", NO_YES,
-    "250kbps", NO_YES,
+    _tr_noop("Format"), _tr_noop("V202"), _tr_noop("JXD-506"), END,
+    _tr_noop("Re-bind"), NO_YES,
+    _tr_noop("250kbps"), NO_YES,
     END,
 };
-const char *const slt_opts[] = {"Format", "V1", "V2", "Q100", "Q200", "MR100", END, END};
-const char *const hisky_opts[] = {"Format", "Default", "HK310 3Ch", END, END};
+const char *const slt_opts[] = {
+    _tr_noop("Format"), _tr_noop("V1"), _tr_noop("V2"), _tr_noop("Q100"), _tr_noop("Q200"), _tr_noop("MR100"), END, END,
+};
+const char *const hisky_opts[] = {_tr_noop("Format"), _tr_noop("Default"), _tr_noop("HK310 3Ch"), END, END};
 const char *const yd717_opts[] = {
-    "Format", "YD717", "Sky Wlkr", "XinXun", "Ni Hui", "SymaX4", END,
-    "USE A.ACK", "Yes", "No", END,
+    _tr_noop("Format"), _tr_noop("YD717"), _tr_noop("Sky Wlkr"), _tr_noop("XinXun"), _tr_noop("Ni Hui"),
+        _tr_noop("SymaX4"), END,
+    _tr_noop("USE A.ACK"), _tr_noop("Yes"), _tr_noop("No"), END,
     END,
 };
-const char *const symax_opts[] = {"SymaX5C", OFF_ON, END};
+const char *const symax_opts[] = {_tr_noop("SymaX5C"), OFF_ON, END};
 const char *const cflie_opts[] = {
-    "Telemetry", "Off", "ACKPKT", "CRTPLOG", END,
-    "CRTP Mode", "RPYT", "CPPM", END,
+    _tr_noop("Telemetry"), _tr_noop("Off"), _tr_noop("ACKPKT"), _tr_noop("CRTPLOG"), END,
+    _tr_noop("CRTP Mode"), _tr_noop("RPYT"), _tr_noop("CPPM"), END,
     END,
 };
 const char *const KN_PROTOCOL_OPTIONS[] = {
-    "Re-bind", NO_YES,
-    "1Mbps", NO_YES,
-    "Format", "WLToys", "Feilun", END,
-    "DynTrim", OFF_ON,
+    _tr_noop("Re-bind"), NO_YES,
+    _tr_noop("1Mbps"), NO_YES,
+    _tr_noop("Format"), _tr_noop("WLToys"), _tr_noop("Feilun"), END,
+    _tr_noop("DynTrim"), OFF_ON,
     END,
 };
-const char *const ESKY2_PROTOCOL_OPTIONS[] = {"Re-bind", NO_YES, END};
+const char *const ESKY2_PROTOCOL_OPTIONS[] = {_tr_noop("Re-bind"), NO_YES, END};
 const char *const cx10_opts[] = {
-    "Format", "Green", "Blue-A", "DM007", "Q282", "JC3015-1", "JC3015-2", "MK33041", "Q242", END,
+    _tr_noop("Format"), _tr_noop("Green"), _tr_noop("Blue-A"), _tr_noop("DM007"), _tr_noop("Q282"),
+        _tr_noop("JC3015-1"), _tr_noop("JC3015-2"), _tr_noop("MK33041"), _tr_noop("Q242"), END,
     END,
 };
-const char *const cg023_opts[] = {"Format", "CG023", "YD-829", END, "Dyn Trims", OFF_ON, END};
-const char *const hontai_opts[] = {"Format", "Hontai", "JJRCX1", "FQ777-951", END, END};
-const char *const fy326_opts[] = {"Format", "FY326", "FY319", END, "Expert", "On", "Off", END, END};
+const char *const cg023_opts[] = {
+    _tr_noop("Format"), _tr_noop("CG023"), _tr_noop("YD-829"), END, _tr_noop("Dyn Trims"), OFF_ON, END,
+};
+const char *const hontai_opts[] = {
+    _tr_noop("Format"), _tr_noop("Hontai"), _tr_noop("JJRCX1"), _tr_noop("FQ777-951"), END, END,
+};
+const char *const fy326_opts[] = {
+    _tr_noop("Format"), _tr_noop("FY326"), _tr_noop("FY319"), END, _tr_noop("Expert"), _tr_noop("On"), _tr_noop("Off"),
+    END, END,
+};
 const char *const bay_opts[] = {
-    "Telemetry", OFF_ON,
-    "Format", "regular", "X16-AH", "IRDRONE", "DHD D4", "H8S 3D", END,
-    "Analog Aux", OFF_ON,
+    _tr_noop("Telemetry"), OFF_ON,
+    _tr_noop("Format"), _tr_noop("regular"), _tr_noop("X16-AH"), _tr_noop("IRDRONE"), _tr_noop("DHD D4"),
+        _tr_noop("H8S 3D"), END,
+    _tr_noop("Analog Aux"), OFF_ON,
     END,
 };
-const char *const h8_3d_opts[] = {"Format", "H8 3D", "H20H", "H20 Mini", "H30 Mini", END, END};
-const char *const mjxq_opts[] = {"Format", "WLH08", "X600", "X800", "H26D", "H26WH", "E010", "Phoenix", END, END};
-const char *const mt99xx_opts[] = {"Format", "MT9916", "H7", "YZ i6S", "LS114", "FY805", END, END};
-const char *const fq777_opts[] = {"Format", "124 SSV", END, END};
+const char *const h8_3d_opts[] = {
+    _tr_noop("Format"), _tr_noop("H8 3D"), _tr_noop("H20H"), _tr_noop("H20 Mini"), _tr_noop("H30 Mini"), END, END,
+};
+const char *const mjxq_opts[] = {
+    _tr_noop("Format"), _tr_noop("WLH08"), _tr_noop("X600"), _tr_noop("X800"), _tr_noop("H26D"), _tr_noop("H26WH"),
+    _tr_noop("E010"), _tr_noop("Phoenix"), END, END,
+};
+const char *const mt99xx_opts[] = {
+    _tr_noop("Format"), _tr_noop("MT9916"), _tr_noop("H7"), _tr_noop("YZ i6S"), _tr_noop("LS114"), _tr_noop("FY805"),
+    END, END,
+};
+const char *const fq777_opts[] = {_tr_noop("Format"), _tr_noop("124 SSV"), END, END};
 const char *const inav_opts[] = {
-    "Telemetry", "On", "Off", END,
-    RX_ID("RxTx Addr1"),
-    RX_ID("RxTx Addr2"),
+    _tr_noop("Telemetry"), _tr_noop("On"), _tr_noop("Off"), END,
+    RX_ID(_tr_noop("RxTx Addr1")),
+    RX_ID(_tr_noop("RxTx Addr2")),
     END,
 };
-const char *const q303_opts[] = {"Format", "Q303", "CX35", "CX10D", "CX10WD", END, END};
-const char *const bugs3mini_opts[] = {"Format", "Bugs3 Mini", "Bugs 3H", END, RX_ID("RX Id"), END};
+const char *const q303_opts[] = {
+    _tr_noop("Format"), _tr_noop("Q303"), _tr_noop("CX35"), _tr_noop("CX10D"), _tr_noop("CX10WD"), END, END,
+};
+const char *const bugs3mini_opts[] = {
+    _tr_noop("Format"), _tr_noop("Bugs3 Mini"), _tr_noop("Bugs 3H"), END, RX_ID(_tr_noop("RX Id")), END,
+};
 const char *const loli_opts[] = {
-    "Chan 1", "Servo", "SW", "PWM", "PPM", END,
-    "Chan 2", "Servo", "SW", "PWM", END,
-    "Chan 3", "Servo", "SW", END,
-    "Chan 4", "Servo", "SW", END,
-    "Chan 5", "Servo", "SW", "SBUS", END,
-    "Chan 6", "Servo", "SW", END,
-    "Chan 7", "Servo", "SW", "PWM", END,
-    "Chan 8", "Servo", "SW", END,
+    _tr_noop("Chan 1"), _tr_noop("Servo"), _tr_noop("SW"), _tr_noop("PWM"), _tr_noop("PPM"), END,
+    _tr_noop("Chan 2"), _tr_noop("Servo"), _tr_noop("SW"), _tr_noop("PWM"), END,
+    _tr_noop("Chan 3"), _tr_noop("Servo"), _tr_noop("SW"), END,
+    _tr_noop("Chan 4"), _tr_noop("Servo"), _tr_noop("SW"), END,
+    _tr_noop("Chan 5"), _tr_noop("Servo"), _tr_noop("SW"), _tr_noop("SBUS"), END,
+    _tr_noop("Chan 6"), _tr_noop("Servo"), _tr_noop("SW"), END,
+    _tr_noop("Chan 7"), _tr_noop("Servo"), _tr_noop("SW"), _tr_noop("PWM"), END,
+    _tr_noop("Chan 8"), _tr_noop("Servo"), _tr_noop("SW"), END,
     END,
 };
 const char *const ppm_opts[] = {
-    "Center PW", "1000", "1800", "3276810", END,
-    "Delta PW", "100", "700", "3276810", END,
-    "Notch PW", "100", "500", "3276810", END,
-    "Frame Size", "10000", "30000", "32768100", END,
+    _tr_noop("Center PW"), "1000", "1800", "3276810", END,
+    _tr_noop("Delta PW"), "100", "700", "3276810", END,
+    _tr_noop("Notch PW"), "100", "500", "3276810", END,
+    _tr_noop("Frame Size"), "10000", "30000", "32768100", END,
     END,
 };

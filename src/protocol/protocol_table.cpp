@@ -2,6 +2,7 @@
 // protocol, and what each protocol answers (channel counts, autobind, id, options and their
 // repairs, telemetry): command functions answer from their own state only what their row cannot
 // say and leave the rest to PROTOCOL_RowAnswer.
+#include "config/language.h"
 #include "host/clock.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
@@ -228,5 +229,8 @@ int PROTOCOL_TelemetryTypeOf(unsigned protocol) { return row_of(protocol).telem_
 
 const uint8_t *PROTOCOL_StickOrder(unsigned protocol) { return protocol < PROTOCOL_COUNT ? ProtocolChannelMap[protocol] : nullptr; }
 
-const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
+// Translated where shown (the main screen), written as they are in model files.
+const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST] = {_tr_noop("100uW"), _tr_noop("300uW"), _tr_noop("1mW"),
+                                                      _tr_noop("3mW"),   _tr_noop("10mW"),  _tr_noop("30mW"),
+                                                      _tr_noop("100mW"), _tr_noop("150mW")};
 const char *const SAFETY_VAL[4] = {"none", "min", "zero", "max"};

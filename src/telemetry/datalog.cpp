@@ -20,8 +20,9 @@ constexpr char DATALOG_FILE[] = "datalog.bin";
 constexpr uint32_t NEW_BLOCK_DELAY_MS = 4000;
 
 constexpr uint32_t sample_rate[NUM_DATALOG_RATES] = {1000, 5000, 10000, 30000, 60000};
-constexpr const char *rate_names[NUM_DATALOG_RATES] = {"1 sec", "5 sec", "10 sec", "30 sec", "60 sec"};
-constexpr const char *gps_names[] = {"GPS Coords", "GPS Alt.", "GPS Speed", "GPS Time"};
+constexpr const char *rate_names[NUM_DATALOG_RATES] = {_tr_noop("1 sec"), _tr_noop("5 sec"), _tr_noop("10 sec"),
+                                                       _tr_noop("30 sec"), _tr_noop("60 sec")};
+constexpr const char *gps_names[] = {_tr_noop("GPS Coords"), _tr_noop("GPS Alt."), _tr_noop("GPS Speed"), _tr_noop("GPS Time")};
 static_assert(sizeof gps_names / sizeof gps_names[0] == DLOG_LAST - DLOG_GPS_COORDS + 1, "a name per GPS source");
 static_assert(TIMER_NAME_SIZE <= DATALOG_NAME_SIZE && INPUT_NAME_SIZE <= DATALOG_NAME_SIZE,
               "timer and source names fit a data-log name");

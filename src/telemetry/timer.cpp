@@ -22,7 +22,9 @@ constexpr int32_t ACTIVITY_THRESHOLD = 999;     // stick travel that counts as u
 constexpr uint32_t MS_PER_MINUTE = 60000;
 constexpr uint32_t INACTIVITY_REPEAT_MS = 2000;
 
-constexpr const char *type_names[TIMER_LAST] = {"stopwatch", "stop-prop", "countdown", "cntdn-prop", "permanent"};
+// Also the names the timer page shows, translated.
+constexpr const char *type_names[TIMER_LAST] = {_tr_noop("stopwatch"), _tr_noop("stop-prop"), _tr_noop("countdown"),
+                                                _tr_noop("cntdn-prop"), _tr_noop("permanent")};
 
 uint8_t timer_state[NUM_TIMERS];  // running
 int32_t timer_val[NUM_TIMERS];

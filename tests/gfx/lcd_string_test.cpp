@@ -130,6 +130,14 @@ TEST_F(Text, CodeOutsideEveryRangeIsDrawnAsTheFirstGlyph) {
     Select("t5", TestFont());
     LCD_PrintStringXY(0, 0, "Z");
     EXPECT_TRUE(ScreenMatches(CurrentScreen(), 0, 0, ScreenWith(0, 0, glyph_A), "outside_ranges"));
+    // Which is why a glyph's presence is asked separately: C has no columns but is the font's own.
+    EXPECT_TRUE(LCD_HasGlyph('A'));
+    EXPECT_TRUE(LCD_HasGlyph('C'));
+    EXPECT_TRUE(LCD_HasGlyph(0x20ac));
+    EXPECT_FALSE(LCD_HasGlyph('Z'));
+    EXPECT_FALSE(LCD_HasGlyph(0x20ab));
+    LCD_SetFont(0);
+    EXPECT_FALSE(LCD_HasGlyph('A')) << "no font selected";
 }
 
 TEST_F(Text, WideGlyphIsDrawnEightyColumnsWideButAdvancesByItsWidth) {
@@ -186,6 +194,8 @@ TEST_F(Text, OnlyTheFirstTwentyRangesAreUsed) {
     EXPECT_EQ(w, 20);
     LCD_GetCharDimensions('u', &w, &h);  // 21st range: dropped, drawn as the first glyph
     EXPECT_EQ(w, 1);
+    EXPECT_TRUE(LCD_HasGlyph('t'));
+    EXPECT_FALSE(LCD_HasGlyph('u'));
 }
 
 TEST_F(Text, DamagedFontsDrawNothingWrong) {

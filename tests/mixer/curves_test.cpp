@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "config/language.h"
 #include "mixer/curves.h"
+#include "support/sim.h"
 
 namespace {
 
@@ -247,6 +249,22 @@ TEST(Curves, PointCountsAndNames) {
     }
     EXPECT_STREQ(CURVE_Keyword(CURVE_GT_ZERO), "greater-than-0");
     EXPECT_EQ(CURVE_Keyword(CURVE_LAST), nullptr);
+}
+
+// The expo curve's name is a format: a translation is used only when it takes the same number.
+class TranslatedCurveNames : public orvane_test::CardTest {};
+
+TEST_F(TranslatedCurveNames, ExpoTranslationMustTakeTheNumber) {
+    const Curve c = MakeCurve(CURVE_EXPO, {-25});
+    char buf[CURVE_NAME_SIZE];
+    card.write("language/lang1.txt", "Deutsch\n:EXPO %d\nExpo %d\n:Fixed\nFest\n");
+    card.write("language/lang2.txt", "Kaputt\n:EXPO %d\nExpo %s\n");
+    CONFIG_ReadLang(1);
+    EXPECT_STREQ(CURVE_GetName(buf, &c), "Expo -25");
+    const Curve fixed = MakeCurve(CURVE_FIXED, {});
+    EXPECT_STREQ(CURVE_GetName(buf, &fixed), "Fest");
+    CONFIG_ReadLang(2);
+    EXPECT_STREQ(CURVE_GetName(buf, &c), "EXPO -25") << "a string for the number would read what was never given";
 }
 
 TEST(Curves, UnknownTypesPassTheClampedValue) {

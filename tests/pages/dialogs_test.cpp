@@ -403,7 +403,7 @@ TEST_F(Confirmations, StandardMixerResetAppliesTheTemplateOnOkOnly) {
     ASSERT_EQ(Model.mixer_mode, MIXER_ADVANCED);
     const uint32_t before = model_crc();
     in_main_loop(*sim, std_mixer_reset);
-    EXPECT_EQ(dialog_text(), "Model needs reset\nfor standard mixer");
+    EXPECT_EQ(dialog_text(), "Model needs a reset\nfor standard mixer");
     sim->key("Return");  // Cancel
     sim->wait(200);
     EXPECT_EQ(model_crc(), before);

@@ -39,6 +39,14 @@ std::string header_of(uint8_t id) {
         case PAGEID_TXCFG: return "Configure";
         case PAGEID_CHANMON: return "Mixer output";                          // the view it opens in
         case PAGEID_MAINCFG: return "Layout: Long-Press ENT";                // how to reach the positions
+        // The standard pages, on a model without a standard set-up.
+        case PAGEID_DREXP:
+        case PAGEID_THROCURVES:
+        case PAGEID_PITCURVES:
+        case PAGEID_GYROSENSE: return "Invalid model ini!";
+        case PAGEID_TRAVELADJ: return "";  // column titles in the header row
+        case PAGEID_SWASH: return "SwashType";
+        case PAGEID_SWITCHASSIGN: return "Press ENT to change";
         default: return PAGE_GetName(id);
     }
 }
