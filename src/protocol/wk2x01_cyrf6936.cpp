@@ -17,7 +17,6 @@
 namespace {
 enum Format : uint8_t { WK2801, WK2601, WK2401 };
 
-
 constexpr uint16_t FIRST_DELAY = 2800;
 constexpr uint16_t AFTER_SEND = 1600;   // a packet slot: send ...
 constexpr uint16_t AFTER_CHECK = 1200;  // ... then check it went and hop
