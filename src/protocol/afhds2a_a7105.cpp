@@ -14,12 +14,10 @@
 #include "protocol/frsky_telemetry.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 14;
-constexpr uint8_t DEFAULT_CHANNELS = 8;
 constexpr uint8_t PACKET_SIZE = 38;
 constexpr uint8_t RX_PACKET_SIZE = 51;  // what a receive reads: the longest answer
 constexpr uint8_t NUM_HOPS = 16;
@@ -463,23 +461,9 @@ void initialize(bool bind) {
 }  // namespace
 
 uintptr_t AFHDS2A_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return 0;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS:
-        Model.proto_opts[OPT_SERVO_HZ] = servo_hz();
-        return reinterpret_cast<uintptr_t>(afhds2a_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return 1;
-    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_FRSKY;
-    case PROTO_CMD_RESET_TELEMETRY: Model.ground_level = 0; return 0;
-    default: return 0;
+    if (cmd == PROTO_CMD_RESET_TELEMETRY) {
+        Model.ground_level = 0;
+        return 0;
     }
+    return PROTOCOL_ChipCmds(cmd, initialize, A7105_Reset);
 }

@@ -13,11 +13,9 @@
 #include "protocol/a7105.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
-constexpr uint8_t NUM_CHANNELS_BUGS3 = 10;
 constexpr uint8_t PACKET_SIZE = 22;
 constexpr uint8_t RX_PACKET_SIZE = 16;
 constexpr uint8_t NUM_HOPS = 16;
@@ -331,18 +329,4 @@ void initialize(bool bind) {
 
 uint32_t BUGS3_RxidToRadioid(uint16_t rxid) { return rxid_to_radioid(rxid); }
 
-uintptr_t BUGS3_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_NUM_CHANNELS:
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return NUM_CHANNELS_BUGS3;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(bugs3_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return 1;
-    default: return 0;
-    }
-}
+uintptr_t BUGS3_Cmds(ProtoCmds cmd) { return PROTOCOL_ChipCmds(cmd, initialize, A7105_Reset); }

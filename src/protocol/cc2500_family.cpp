@@ -4,10 +4,9 @@
 #include "core/misc.h"
 #include "host/stubs.h"
 #include "mixer/mixer.h"
-#include "host/clock.h"
 #include "protocol/cc2500.h"
 #include "protocol/frsky_telemetry.h"
-#include "telemetry/telemetry.h"
+#include "protocol/protocol_cmds.h"
 
 namespace {
 constexpr int SERIAL_LEN = 12;
@@ -108,28 +107,9 @@ int CC2500_ReadReceived(uint8_t *buffer, int size) {
 }
 
 uintptr_t CC2500_Cmds(const CC2500Protocol &protocol, ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: protocol.init(false); return 0;
-    case PROTO_CMD_BIND: protocol.init(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return protocol.autobind;
-    case PROTO_CMD_NUM_CHANNELS: return protocol.max_channels;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return protocol.default_channels;
-    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(protocol.options);
-    case PROTO_CMD_TELEMETRY_STATE:
-        switch (protocol.telemetry) {
-        case CC2500_TELEMETRY_ALWAYS: return 1;
-        case CC2500_TELEMETRY_OPTION0: return Model.proto_opts[0] == 0;
-        default: return static_cast<uintptr_t>(-1);
-        }
-    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_FRSKY;
-    case PROTO_CMD_RESET_TELEMETRY:
+    if (cmd == PROTO_CMD_RESET_TELEMETRY) {
         if (protocol.resets_telemetry) FRSKY_ResetTelemetry();
         return 0;
-    default: return 0;
     }
+    return PROTOCOL_ChipCmds(cmd, protocol.init, CC2500_Reset);
 }

@@ -85,19 +85,10 @@ void CC2500_PackNibbles(uint8_t *out, const uint16_t *values, unsigned count);
 int CC2500_ReadReceived(uint8_t *buffer, int size);
 
 // ---- Commands ----
-// What a member answers. Every member: deinit and reset stop the timer and reset the chip, the
-// current id is the model's fixed id, telemetry comes in the FrSky family.
-enum CC2500Telemetry : uint8_t {
-    CC2500_NO_TELEMETRY,       // unsupported
-    CC2500_TELEMETRY_ALWAYS,   // always on
-    CC2500_TELEMETRY_OPTION0,  // on while option 0 is 0
-};
+// What a member does on a command. Every member: init and bind start it, deinit and reset stop the
+// timer and reset the chip; the answers to the queries are its row's (PROTOCOL_RowAnswer).
 struct CC2500Protocol {
     void (*init)(bool bind);  // init: false, bind: true (members that always bind ignore it)
-    uint8_t max_channels, default_channels;
-    bool autobind;
-    OptionTable options;
-    CC2500Telemetry telemetry;
-    bool resets_telemetry;  // PROTO_CMD_RESET_TELEMETRY clears the FrSky decoders' totals
+    bool resets_telemetry;    // PROTO_CMD_RESET_TELEMETRY clears the FrSky decoders' totals
 };
 uintptr_t CC2500_Cmds(const CC2500Protocol &protocol, ProtoCmds cmd);

@@ -17,7 +17,6 @@
 #include "protocol/cc2500_family.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 8;
@@ -139,6 +138,6 @@ void initialize(bool bind) {
 }  // namespace
 
 uintptr_t Corona_Cmds(ProtoCmds cmd) {
-    static constexpr CC2500Protocol corona = {initialize, MAX_CHANNELS, MAX_CHANNELS, false, corona_opts, CC2500_NO_TELEMETRY, false};
+    static constexpr CC2500Protocol corona = {initialize, false};
     return CC2500_Cmds(corona, cmd);
 }

@@ -14,7 +14,6 @@
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
@@ -22,7 +21,6 @@ constexpr uint8_t PKTS_PER_CHANNEL = 4;
 constexpr int16_t BIND_PACKETS = 4;
 constexpr uint32_t BIND_DIALOG_MS = 12000;
 constexpr uint8_t MAX_CHANNELS = 12;
-constexpr uint8_t DEFAULT_CHANNELS = 8;
 constexpr uint32_t ID_MODULUS = 1000000;
 
 // Timer delays.
@@ -465,18 +463,10 @@ uintptr_t DEVO_Cmds(ProtoCmds cmd) {
     switch (cmd) {
     case PROTO_CMD_INIT: initialize(); return 0;
     case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return CYRF_Reset() ? 1 : static_cast<uintptr_t>(-1);
+    case PROTO_CMD_RESET: return PROTOCOL_ResetChip(CYRF_Reset);
     case PROTO_CMD_BIND: bind(); return 0;
-    case PROTO_CMD_CHECK_AUTOBIND: return Model.fixed_id ? 0 : 1;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_CURRENT_ID: return devo.fixed_id;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(devo_opts);
-    case PROTO_CMD_SET_OPTIONS: PROTOCOL_Init(0); return 0;
-    case PROTO_CMD_TELEMETRY_STATE: return telemetry_option() == TELEM_OFF ? 0 : 1;
-    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_DEVO;
-    default: return 0;
+    case PROTO_CMD_CURRENT_ID: return devo.fixed_id;  // the own id derived at start
+    case PROTO_CMD_SET_OPTIONS: PROTOCOL_Init(0); return 0;  // a telemetry change needs a restart
+    default: return PROTOCOL_RowAnswer(cmd);
     }
 }

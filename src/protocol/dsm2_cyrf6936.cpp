@@ -14,12 +14,10 @@
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 12;
-constexpr uint8_t DEFAULT_CHANNELS = 7;
 constexpr uint8_t MIN_CHANNELS = 6;
 constexpr uint8_t ONE_PACKET_CHANNELS = 7;  // up to this many: one packet a 22 ms frame
 constexpr uint8_t HIGHSPEED_CHANNELS = 10;  // up to this many may use the HighSpeed map
@@ -616,21 +614,4 @@ void initialize(bool bind) {
 }
 }  // namespace
 
-uintptr_t DSM2_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return CYRF_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return 0;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(dsm_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return telemetry_on() ? 1 : 0;
-    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_DSM;
-    default: return 0;
-    }
-}
+uintptr_t DSM2_Cmds(ProtoCmds cmd) { return PROTOCOL_ChipCmds(cmd, initialize, CYRF_Reset); }

@@ -25,10 +25,8 @@
 #include "protocol/nrf24l01_family.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
-constexpr uint8_t MAX_CHANNELS = 8;
 constexpr uint8_t PAYLOAD_LEN = 16;
 constexpr uint8_t ADDRESS_LEN = 5;
 constexpr uint8_t preamble[] = {0x71, 0x0F, 0x55};
@@ -150,6 +148,6 @@ void initialize(bool) {
 }  // namespace
 
 uintptr_t E010_Cmds(ProtoCmds cmd) {
-    static constexpr CC2500Protocol e010 = {initialize, MAX_CHANNELS, MAX_CHANNELS, true, e010_opts, CC2500_NO_TELEMETRY, false};
+    static constexpr CC2500Protocol e010 = {initialize, false};
     return CC2500_Cmds(e010, cmd);
 }

@@ -13,11 +13,8 @@
 #include "protocol/a7105.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
-constexpr uint8_t MAX_CHANNELS = 12;
-constexpr uint8_t DEFAULT_CHANNELS = 8;
 constexpr uint8_t PACKET_SIZE = 21;
 constexpr uint8_t PACKET_CHANNELS = 8;
 constexpr uint8_t NUM_HOPS = 16;
@@ -235,19 +232,6 @@ void initialize(bool bind) {
 }  // namespace
 
 uintptr_t FLYSKY_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return Model.fixed_id ? 0 : 1;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_CURRENT_ID: return fs.id;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(flysky_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return static_cast<uintptr_t>(-1);
-    default: return 0;
-    }
+    if (cmd == PROTO_CMD_CURRENT_ID) return fs.id;  // the own id derived at start
+    return PROTOCOL_ChipCmds(cmd, initialize, A7105_Reset);
 }

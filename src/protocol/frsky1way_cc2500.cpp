@@ -16,7 +16,6 @@
 #include "protocol/cc2500_family.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 8;
@@ -183,8 +182,6 @@ void initialize(bool bind) {
 }  // namespace
 
 uintptr_t FRSKY1WAY_Cmds(ProtoCmds cmd) {
-    static constexpr CC2500Protocol frsky1way = {
-        initialize, MAX_CHANNELS, MAX_CHANNELS, false, frskyv8_opts, CC2500_NO_TELEMETRY, false,
-    };
+    static constexpr CC2500Protocol frsky1way = {initialize, false};
     return CC2500_Cmds(frsky1way, cmd);
 }

@@ -14,7 +14,6 @@
 #include "protocol/frsky_telemetry.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
@@ -297,8 +296,6 @@ uint8_t FRSKY2WAY_ChanNum(uint8_t idx) { return get_chan_num(idx); }
 void FRSKY2WAY_ParseTelemetry(const uint8_t *packet, int length) { frsky2way_parse_telem(packet, length); }
 
 uintptr_t FRSKY2WAY_Cmds(ProtoCmds cmd) {
-    static constexpr CC2500Protocol frsky2way = {
-        initialize, MAX_CHANNELS, MAX_CHANNELS, false, frsky_opts, CC2500_TELEMETRY_OPTION0, true,
-    };
+    static constexpr CC2500Protocol frsky2way = {initialize, true};
     return CC2500_Cmds(frsky2way, cmd);
 }

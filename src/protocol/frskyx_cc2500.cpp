@@ -18,12 +18,10 @@
 #include "protocol/frsky_telemetry.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 16;
-constexpr uint8_t DEFAULT_CHANNELS = 8;
 constexpr uint8_t CHANNELS_PER_FRAME = 8;
 constexpr uint8_t NUM_HOPS = 47;
 constexpr uint8_t BIND_CAL_INDEX = NUM_HOPS;  // calibration slot of channel 0, the bind channel
@@ -470,23 +468,6 @@ uint16_t FRSKYX_Crc(const uint8_t *data, int length) { return crc(data, length);
 void FRSKYX_CheckTelemetry(const uint8_t *packet, int length) { check_telemetry(packet, length); }
 
 uintptr_t FRSKYX_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return 0;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS:
-        if (Model.proto_opts[OPT_AD2GAIN] == 0) Model.proto_opts[OPT_AD2GAIN] = AD2GAIN_REPAIRED;
-        return reinterpret_cast<uintptr_t>(frskyx_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return 1;
-    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_FRSKY;
-    case PROTO_CMD_RESET_TELEMETRY: FRSKY_ResetTelemetry(); return 0;
-    default: return 0;
-    }
+    static constexpr CC2500Protocol frskyx = {initialize, true};
+    return CC2500_Cmds(frskyx, cmd);
 }

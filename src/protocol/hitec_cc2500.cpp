@@ -30,7 +30,6 @@
 #include "protocol/frsky_telemetry.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
@@ -265,6 +264,6 @@ void initialize(bool bind) {
 void HITEC_CheckTelemetry(const uint8_t *packet, int length) { check_telemetry(packet, length); }
 
 uintptr_t Hitec_Cmds(ProtoCmds cmd) {
-    static constexpr CC2500Protocol hitec = {initialize, MAX_CHANNELS, MAX_CHANNELS, false, hitec_opts, CC2500_TELEMETRY_ALWAYS, false};
+    static constexpr CC2500Protocol hitec = {initialize, false};
     return CC2500_Cmds(hitec, cmd);
 }

@@ -12,18 +12,15 @@
 #include "protocol/a7105.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 #include "telemetry/telemetry.h"
 
 namespace {
-constexpr uint8_t NUM_CHANNELS_HUBSAN = 13;
 constexpr uint8_t PACKET_SIZE = 16;
 constexpr uint8_t NEUTRAL_PACKETS = 100;  // data packets of the neutral pattern after a start
 
 enum : uint8_t { OPT_FORMAT, OPT_VTX_FREQ, OPT_TELEMETRY, OPT_FREQ_TUNE };
 enum : int16_t { FORMAT_H107, FORMAT_H301, FORMAT_H501 };
 enum : int16_t { TELEMETRY_ON = 0 };
-constexpr int16_t VTX_FREQ_REPAIRED = 5885;
 
 // The chip ids a model listens to while binding; the one in use also tells the packet formats.
 constexpr uint32_t ID_H107 = 0x55201041;
@@ -373,10 +370,6 @@ uint16_t hubsan_cb() {
     }
 }
 
-void repair_vtx_freq() {
-    if (Model.proto_opts[OPT_VTX_FREQ] == 0) Model.proto_opts[OPT_VTX_FREQ] = VTX_FREQ_REPAIRED;
-}
-
 void initialize(bool bind) {
     CLOCK_StopTimer();
     A7105_SetUp(hubsan_setup);
@@ -408,25 +401,9 @@ void initialize(bool bind) {
     hs.handshake_counter = 0;
     hs.h501_packet = 0;
     hs.txState = 0;
-    repair_vtx_freq();
+    PROTOCOL_RepairOptions();  // a vTX frequency never set gets its default
     CLOCK_StartTimer(FIRST_DELAY, hubsan_cb);
 }
 }  // namespace
 
-uintptr_t HUBSAN_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return format() == FORMAT_H107 ? 1 : 0;
-    case PROTO_CMD_NUM_CHANNELS:
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return NUM_CHANNELS_HUBSAN;
-    case PROTO_CMD_GET_OPTIONS: repair_vtx_freq(); return reinterpret_cast<uintptr_t>(hubsan4_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return Model.proto_opts[OPT_TELEMETRY] == TELEMETRY_ON ? 1 : 0;
-    case PROTO_CMD_TELEMETRY_TYPE: return TELEM_TYPE_DEVO;
-    default: return 0;
-    }
-}
+uintptr_t HUBSAN_Cmds(ProtoCmds cmd) { return PROTOCOL_ChipCmds(cmd, initialize, A7105_Reset); }

@@ -13,7 +13,6 @@
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 12;
-constexpr uint8_t DEFAULT_CHANNELS = 6;
 constexpr int FILLED_CHANNELS = 8;  // slots after these are sent as all ones
 constexpr uint8_t NUM_HOPS = 3;
 
@@ -210,18 +209,4 @@ void initialize(bool bind) {
 }
 }  // namespace
 
-uintptr_t J6PRO_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return CYRF_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return 0;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_TELEMETRY_STATE: return static_cast<uintptr_t>(-1);
-    default: return 0;
-    }
-}
+uintptr_t J6PRO_Cmds(ProtoCmds cmd) { return PROTOCOL_ChipCmds(cmd, initialize, CYRF_Reset); }

@@ -10,7 +10,6 @@
 #include "protocol/a7105.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
 constexpr uint8_t NUM_CHANNELS_JOYSWAY = 4;
@@ -137,20 +136,7 @@ void initialize() {
 }
 }  // namespace
 
+// Joysway binds on every start: bind runs the same initialisation.
 uintptr_t JOYSWAY_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT:
-    case PROTO_CMD_BIND: initialize(); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return 1;
-    case PROTO_CMD_NUM_CHANNELS:
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return NUM_CHANNELS_JOYSWAY;
-    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(joysway_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return static_cast<uintptr_t>(-1);
-    default: return 0;
-    }
+    return PROTOCOL_ChipCmds(cmd, [](bool) { initialize(); }, A7105_Reset);
 }

@@ -157,9 +157,7 @@ uintptr_t NRF24_Cmds(const Nrf24Member &member, ProtoCmds cmd) {
     case PROTO_CMD_BIND: start(member, true); return 0;
     case PROTO_CMD_DEINIT:
     case PROTO_CMD_RESET:
-        if (!PROTOCOL_RowResets()) return 0;
-        CLOCK_StopTimer();
-        return NRF24L01_Reset() ? 1 : static_cast<uintptr_t>(-1);
+        return PROTOCOL_RowResets() ? PROTOCOL_ResetChip(NRF24L01_Reset) : 0;
     default: return PROTOCOL_RowAnswer(cmd);
     }
 }

@@ -10,10 +10,8 @@
 #include "mixer/mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
-constexpr uint8_t DEFAULT_CHANNELS = 6;
 constexpr int NUM_CHANNELS_UNSET = 10;  // the answer before the options are set
 constexpr int MAX_CHANNELS = NUM_OUT_CHANNELS;
 constexpr int32_t FULL_SCALE = 10000;  // a channel at +100 %
@@ -22,9 +20,8 @@ constexpr int32_t FULL_SCALE = 10000;  // a channel at +100 %
 constexpr uint16_t FIRST_DELAY = 1000;
 constexpr uint16_t FRAME_DELAY = 3000;
 
-// Options, in microseconds.
+// Options, in microseconds; a model that never had them gets the defaults of PPM's row.
 enum : uint8_t { CENTER_PW, DELTA_PW, NOTCH_PW, PERIOD_PW };
-constexpr int16_t option_defaults[] = {1100, 400, 400, 22500};
 
 struct PpmOut {
     volatile uint16_t pulses[MAX_CHANNELS + 1];  // widths in microseconds, then 0
@@ -33,12 +30,6 @@ struct PpmOut {
 PpmOut ppm;
 
 int16_t option(uint8_t n) { return Model.proto_opts[n]; }
-
-// A model that never had PPM options gets the defaults (option 0 at 0 means none were set).
-void apply_defaults() {
-    if (option(CENTER_PW) != 0) return;
-    for (uint8_t i = 0; i < sizeof option_defaults / sizeof option_defaults[0]; i++) Model.proto_opts[i] = option_defaults[i];
-}
 
 // Channels that fit a frame: (frame - notch) / (centre + delta + notch), 16 when that is above 16,
 // negative or undefined.
@@ -69,7 +60,7 @@ void initialize() {
     if (Model.ppmin_mode != PPM_IN_NONE) return;
     PWM_Initialize();
     ppm.num_channels = Model.num_channels < MAX_CHANNELS ? Model.num_channels : MAX_CHANNELS;
-    apply_defaults();
+    PROTOCOL_RepairOptions();
     CLOCK_StartTimer(FIRST_DELAY, ppmout_cb);
 }
 }  // namespace
@@ -79,11 +70,7 @@ uintptr_t PPMOUT_Cmds(ProtoCmds cmd) {
     case PROTO_CMD_INIT:
     case PROTO_CMD_BIND: initialize(); return 0;
     case PROTO_CMD_DEINIT: PWM_Stop(); return 0;
-    case PROTO_CMD_CHECK_AUTOBIND: return 1;
     case PROTO_CMD_NUM_CHANNELS: return static_cast<uintptr_t>(frame_channels());
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_GET_OPTIONS: apply_defaults(); return reinterpret_cast<uintptr_t>(ppm_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return static_cast<uintptr_t>(-1);
-    default: return 0;
+    default: return PROTOCOL_RowAnswer(cmd);
     }
 }

@@ -96,6 +96,10 @@ enum ProtoCmds : uint8_t {
 // answers (-1) are read back through int32_t. Commands a protocol does not know give 0.
 typedef uintptr_t (*ProtoCmdFunc)(ProtoCmds cmd);
 
+// Deinit and reset of a protocol on a radio chip: the protocol timer stops and the chip is reset
+// by its driver's chip_reset. The result: 1 when the chip answered the reset, -1 when it did not.
+uintptr_t PROTOCOL_ResetChip(int (*chip_reset)(void));
+
 // proto_state bits
 enum : uint8_t {
     PROTO_STATE_LOADED = 0x01,         // loaded by PROTOCOL_Init

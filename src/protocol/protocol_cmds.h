@@ -64,8 +64,15 @@ uintptr_t USBHID_Cmds(ProtoCmds cmd);
 ProtoCmdFunc PROTOCOL_CmdsOf(unsigned protocol);
 
 // What the table's row of the model's protocol answers to the queries (autobind, channel counts,
-// current id, options with their repairs, telemetry state and type); 0 for other commands. A
-// protocol file whose answers are all in its row passes these commands on to it.
+// current id, options with their repairs, telemetry state and type); 0 for other commands. Every
+// command function passes on to it what it does not answer from its own run-time state.
 uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd);
 // Whether the row of the model's protocol says it answers deinit and reset.
 bool PROTOCOL_RowResets(void);
+// The model's options put right as the row of its protocol says (what asking for the option
+// table does); protocols that also put them right when they start call it from their init.
+void PROTOCOL_RepairOptions(void);
+
+// The command function of a protocol whose own commands are starting (init, or bind: init(true))
+// and stopping on its chip (PROTOCOL_ResetChip); every other command is its row's answer.
+uintptr_t PROTOCOL_ChipCmds(ProtoCmds cmd, void (*init)(bool bind), int (*chip_reset)(void));

@@ -1,7 +1,9 @@
 // The protocol list: number, name, radio module, stick order and command function of every
 // protocol, and what each protocol answers (channel counts, autobind, id, options and their
-// repairs, telemetry): protocols whose answers are plain data leave them to PROTOCOL_RowAnswer.
+// repairs, telemetry): command functions answer from their own state only what their row cannot
+// say and leave the rest to PROTOCOL_RowAnswer.
 #include "config/language.h"
+#include "host/clock.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
@@ -35,7 +37,7 @@ constexpr Cond unless(uint8_t opt, int16_t value) { return {OPT_NE, opt, value, 
 constexpr Cond TELEM_NO = NO;
 constexpr Cond TELEM_ON = YES;
 
-// Option values a protocol puts right when its option table is asked for.
+// Option values put right when the option table is asked for (and by some protocols when they start).
 struct OptionRepair {
     Cond when;
     uint8_t first, count;
@@ -44,8 +46,11 @@ struct OptionRepair {
 constexpr OptionRepair afhds2a_repair = {{OPT_OUTSIDE, 1, 50, 400}, 1, 1, {50}};
 constexpr OptionRepair frskyx_repair = {when(1, 0), 1, 1, {100}};
 constexpr OptionRepair hubsan4_repair = {when(1, 0), 1, 1, {5885}};
+// A model that never had PPM options gets the defaults (option 0 at 0 means none were set).
+constexpr OptionRepair ppm_repair = {when(0, 0), 0, 4, {1100, 400, 400, 22500}};
 
-// Current id: none, the model's fixed id, or the id the protocol derives itself.
+// Current id: none, the model's fixed id, or the id the protocol derives itself (which the
+// protocol answers from its own state).
 enum IdAnswer : uint8_t { ID_NONE, ID_FIXED, ID_OWN };
 // Whether deinit and reset stop the timer and reset the chip (else neither is answered).
 enum ResetAnswer : uint8_t { NO_RESET, RESETS };
@@ -132,7 +137,7 @@ constexpr ProtocolRow rows[] = {
     {"E016H", NRF24L01, AETRG, E016H_Cmds, 8, 8, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     {"V761", NRF24L01, AETRG, V761_Cmds, 5, 5, YES, ID_FIXED, nullptr, nullptr, TELEM_NO, FRSKY, RESETS, 0, NO},
     // PPM's maximum comes from its frame options, at most 16; ppmout.cpp counts it.
-    {"PPM", NONE, nullptr, PPMOUT_Cmds, 16, 6, YES, ID_NONE, ppm_opts, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
+    {"PPM", NONE, nullptr, PPMOUT_Cmds, 16, 6, YES, ID_NONE, ppm_opts, &ppm_repair, TELEM_NO, FRSKY, NO_RESET, 0, NO},
     {"USBHID", NONE, nullptr, USBHID_Cmds, 12, 6, YES, ID_NONE, nullptr, nullptr, TELEM_NO, FRSKY, NO_RESET, 0, NO},
 };
 static_assert(sizeof rows / sizeof rows[0] == PROTOCOL_COUNT, "one row per protocol number");
@@ -179,12 +184,9 @@ uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {
     case PROTO_CMD_CHECK_AUTOBIND: return holds(p.autobind);
     case PROTO_CMD_NUM_CHANNELS: return holds(p.alt_when) ? p.max_ch_alt : p.max_ch;
     case PROTO_CMD_DEFAULT_NUM_CHANNELS: return p.default_ch;
-    // An own id is derived when the protocol starts; before that the id in use is the fixed id.
+    // An own id is the protocol's to answer; the fixed id is the nearest the row can say.
     case PROTO_CMD_CURRENT_ID: return p.id == ID_NONE ? 0 : Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS:
-        if (p.repair && holds(p.repair->when))
-            for (int i = 0; i < p.repair->count; i++) Model.proto_opts[p.repair->first + i] = p.repair->values[i];
-        return reinterpret_cast<uintptr_t>(p.options);
+    case PROTO_CMD_GET_OPTIONS: PROTOCOL_RepairOptions(); return reinterpret_cast<uintptr_t>(p.options);
     case PROTO_CMD_TELEMETRY_STATE:
         if (p.telemetry.kind == NEVER) return static_cast<uintptr_t>(-1);
         return holds(p.telemetry);
@@ -194,6 +196,27 @@ uintptr_t PROTOCOL_RowAnswer(ProtoCmds cmd) {
 }
 
 bool PROTOCOL_RowResets(void) { return row_of(Model.protocol).reset == RESETS; }
+
+void PROTOCOL_RepairOptions(void) {
+    const OptionRepair *r = row_of(Model.protocol).repair;
+    if (!r || !holds(r->when)) return;
+    for (int i = 0; i < r->count; i++) Model.proto_opts[r->first + i] = r->values[i];
+}
+
+uintptr_t PROTOCOL_ResetChip(int (*chip_reset)(void)) {
+    CLOCK_StopTimer();
+    return chip_reset() ? 1 : static_cast<uintptr_t>(-1);
+}
+
+uintptr_t PROTOCOL_ChipCmds(ProtoCmds cmd, void (*init)(bool bind), int (*chip_reset)(void)) {
+    switch (cmd) {
+    case PROTO_CMD_INIT: init(false); return 0;
+    case PROTO_CMD_BIND: init(true); return 0;
+    case PROTO_CMD_DEINIT:
+    case PROTO_CMD_RESET: return PROTOCOL_ResetChip(chip_reset);
+    default: return PROTOCOL_RowAnswer(cmd);
+    }
+}
 
 const char *const (&ProtocolNames)[PROTOCOL_COUNT] = names.item;
 const uint8_t *const (&ProtocolChannelMap)[PROTOCOL_COUNT] = maps.item;

@@ -21,7 +21,6 @@
 #include "protocol/nrf24l01_family.h"  // the checksums
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 8;
@@ -174,6 +173,6 @@ void initialize(bool) {
 }  // namespace
 
 uintptr_t SFHSS_Cmds(ProtoCmds cmd) {
-    static constexpr CC2500Protocol sfhss = {initialize, MAX_CHANNELS, MAX_CHANNELS, true, SFHSS_opts, CC2500_NO_TELEMETRY, false};
+    static constexpr CC2500Protocol sfhss = {initialize, false};
     return CC2500_Cmds(sfhss, cmd);
 }

@@ -143,6 +143,6 @@ void initialize(bool) {
 }  // namespace
 
 uintptr_t SKYARTEC_Cmds(ProtoCmds cmd) {
-    static constexpr CC2500Protocol skyartec = {initialize, MAX_CHANNELS, MAX_CHANNELS, false, nullptr, CC2500_NO_TELEMETRY, false};
+    static constexpr CC2500Protocol skyartec = {initialize, false};
     return CC2500_Cmds(skyartec, cmd);
 }

@@ -10,8 +10,6 @@
 #include "protocol/protocol_cmds.h"
 
 namespace {
-constexpr uint8_t MAX_CHANNELS = 12;
-constexpr uint8_t DEFAULT_CHANNELS = 6;
 constexpr int NUM_AXES = 8;
 constexpr int NUM_BUTTONS = 4;
 constexpr int REPORT_LEN = NUM_AXES + 1;  // the axes, then the button bits
@@ -64,10 +62,6 @@ uintptr_t USBHID_Cmds(ProtoCmds cmd) {
     case PROTO_CMD_INIT:
     case PROTO_CMD_BIND: initialize(); return 0;
     case PROTO_CMD_DEINIT: HID_Disable(); return 0;
-    case PROTO_CMD_CHECK_AUTOBIND: return 1;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS;
-    case PROTO_CMD_TELEMETRY_STATE: return static_cast<uintptr_t>(-1);
-    default: return 0;
+    default: return PROTOCOL_RowAnswer(cmd);
     }
 }

@@ -19,7 +19,6 @@
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
 constexpr uint8_t MAX_CHANNELS = 9;
@@ -238,20 +237,4 @@ void initialize(bool bind) {
 }
 }  // namespace
 
-uintptr_t WFLY_Cmds(ProtoCmds cmd) {
-    switch (cmd) {
-    case PROTO_CMD_INIT: initialize(false); return 0;
-    case PROTO_CMD_BIND: initialize(true); return 0;
-    case PROTO_CMD_DEINIT:
-    case PROTO_CMD_RESET:
-        CLOCK_StopTimer();
-        return CYRF_Reset() ? 1 : static_cast<uintptr_t>(-1);
-    case PROTO_CMD_CHECK_AUTOBIND: return 0;
-    case PROTO_CMD_NUM_CHANNELS:
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return MAX_CHANNELS;
-    case PROTO_CMD_CURRENT_ID: return Model.fixed_id;
-    case PROTO_CMD_GET_OPTIONS: return reinterpret_cast<uintptr_t>(wfly_opts);
-    case PROTO_CMD_TELEMETRY_STATE: return static_cast<uintptr_t>(-1);
-    default: return 0;
-    }
-}
+uintptr_t WFLY_Cmds(ProtoCmds cmd) { return PROTOCOL_ChipCmds(cmd, initialize, CYRF_Reset); }

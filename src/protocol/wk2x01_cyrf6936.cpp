@@ -13,13 +13,9 @@
 #include "protocol/cyrf6936.h"
 #include "protocol/protocol.h"
 #include "protocol/protocol_cmds.h"
-#include "protocol/protocol_options.h"
 
 namespace {
 enum Format : uint8_t { WK2801, WK2601, WK2401 };
-
-constexpr uint8_t MAX_CHANNELS[] = {8, 7, 4};
-constexpr uint8_t DEFAULT_CHANNELS[] = {8, 6, 4};
 
 constexpr uint16_t FIRST_DELAY = 2800;
 constexpr uint16_t AFTER_SEND = 1600;   // a packet slot: send ...
@@ -402,16 +398,10 @@ void bind() {
 }  // namespace
 
 uintptr_t WK2x01_Cmds(ProtoCmds cmd) {
-    const uint8_t format = format_of(Model.protocol);
     switch (cmd) {
     case PROTO_CMD_INIT: initialize(); return 0;
     case PROTO_CMD_BIND: bind(); return 0;
-    case PROTO_CMD_CHECK_AUTOBIND: return format == WK2801 && Model.fixed_id ? 0 : 1;
-    case PROTO_CMD_NUM_CHANNELS: return MAX_CHANNELS[format];
-    case PROTO_CMD_DEFAULT_NUM_CHANNELS: return DEFAULT_CHANNELS[format];
-    case PROTO_CMD_GET_OPTIONS: return format == WK2601 ? reinterpret_cast<uintptr_t>(wk2601_opts) : 0;
-    case PROTO_CMD_TELEMETRY_STATE: return static_cast<uintptr_t>(-1);
     // Deinit and reset included: the WK formats leave the chip as it is.
-    default: return 0;
+    default: return PROTOCOL_RowAnswer(cmd);
     }
 }

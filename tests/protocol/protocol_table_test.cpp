@@ -1,11 +1,15 @@
-// The protocol list and what protocols without a file of their own answer; the option-table rules.
+// The protocol list, what every protocol's command function answers, and the option-table rules.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
+#include "host/host.h"
 #include "protocol/protocol.h"
+#include "protocol/protocol_cmds.h"
 #include "protocol/protocol_options.h"
 #include "support/model_builder.h"
 #include "telemetry/telemetry.h"
@@ -104,6 +108,201 @@ TEST(ProtocolAnswers, ChannelsAutobindIdAndTelemetry) {
         EXPECT_EQ(PROTOCOL_CurrentID(), c.id) << c.name;
         EXPECT_EQ(PROTOCOL_GetTelemetryState(), c.telemetry_state) << c.name;
         EXPECT_EQ(PROTOCOL_GetTelemetryType(), c.telemetry_type) << c.name;
+    }
+}
+
+// ---- Every protocol's command function, against what each protocol is stated to answer ----
+
+// A condition on the model, as the protocol list words it: "always", "never", "without fixed id",
+// "option N is V" or "option N is not V".
+struct Condition {
+    enum Kind { ALWAYS, NEVER, NO_FIXED_ID, OPTION_IS, OPTION_IS_NOT } kind;
+    int option, value;
+};
+Condition parse(const char *text) {
+    Condition c = {Condition::ALWAYS, 0, 0};
+    if (sscanf(text, "option %d is not %d", &c.option, &c.value) == 2) c.kind = Condition::OPTION_IS_NOT;
+    else if (sscanf(text, "option %d is %d", &c.option, &c.value) == 2) c.kind = Condition::OPTION_IS;
+    else if (!strcmp(text, "without fixed id")) c.kind = Condition::NO_FIXED_ID;
+    else if (!strcmp(text, "never")) c.kind = Condition::NEVER;
+    else EXPECT_STREQ(text, "always") << "a condition the test does not know";
+    return c;
+}
+
+constexpr uint32_t FIXED_ID = 0x1234;
+
+// Runs check(holds, where) on fresh models of the protocol on which the condition holds and on
+// which it does not: with a fixed id or without, and with one option set.
+template <typename Check> void on_models_for(unsigned protocol, const char *condition, Check check) {
+    struct Probe {
+        uint32_t fixed_id;
+        int option;
+        int value;
+        bool holds;
+    };
+    const Condition c = parse(condition);
+    const bool is = c.kind == Condition::OPTION_IS, always = c.kind == Condition::ALWAYS;
+    const Probe on_fixed_id[] = {{0, 0, 0, true}, {FIXED_ID, 0, 0, false}};
+    const Probe on_option[] = {
+        {FIXED_ID, c.option, c.value, is}, {0, c.option, c.value + 1, !is}, {FIXED_ID, c.option, c.value + 1, !is}};
+    const Probe unconditional[] = {{0, 0, 0, always}, {FIXED_ID, 0, 0, always}, {FIXED_ID, 1, 1, always}};
+    std::pair<const Probe *, const Probe *> probes = {std::begin(unconditional), std::end(unconditional)};
+    if (c.kind == Condition::NO_FIXED_ID) probes = {std::begin(on_fixed_id), std::end(on_fixed_id)};
+    if (c.kind == Condition::OPTION_IS || c.kind == Condition::OPTION_IS_NOT) probes = {std::begin(on_option), std::end(on_option)};
+    for (const Probe *p = probes.first; p != probes.second; p++) {
+        model_on(protocol);
+        Model.fixed_id = p->fixed_id;
+        Model.proto_opts[p->option] = static_cast<int16_t>(p->value);
+        check(p->holds, std::string(ProtocolNames[protocol]) + " with fixed id " + std::to_string(p->fixed_id) + ", option " +
+                            std::to_string(p->option) + " at " + std::to_string(p->value));
+    }
+}
+
+enum IdKind { ID_0, ID_FIXED, ID_OWN };  // none, the model's fixed id, the id the protocol derives
+enum Stopping {
+    RESETS_CHIP,  // deinit and reset stop the timer and reset the chip: 1, or -1 for a missing chip
+    NOT_ANSWERED,  // neither is answered (0) and the timer runs on; PPM and USBHID stop their output
+    STOPS_TIMER,   // deinit stops the timer and answers 0; reset is not answered
+};
+enum Clearing { KEEPS, GROUND_LEVEL, FRSKY_TOTALS };  // what PROTO_CMD_RESET_TELEMETRY clears
+
+struct Stated {
+    unsigned protocol;
+    int max_ch, default_ch;  // with every option 0 and the protocol not started
+    const char *binds;       // a condition
+    IdKind id;
+    OptionTable options;
+    const char *telemetry;  // "unsupported", or a condition for on (1) against off (0)
+    int type;               // 0 where unsupported: the command is not known
+    Stopping stopping;
+    Clearing clearing;
+};
+constexpr int FRSKY = TELEM_TYPE_FRSKY, DEVO = TELEM_TYPE_DEVO, DSM = TELEM_TYPE_DSM;
+const char *const UNSUPPORTED = "unsupported";
+
+// clang-format off
+const Stated stated[] = {
+    {PROTOCOL_DEVO, 12, 8, "without fixed id", ID_OWN, devo_opts, "option 0 is not 2", DEVO, RESETS_CHIP, KEEPS},
+    {PROTOCOL_WK2801, 8, 8, "without fixed id", ID_0, nullptr, UNSUPPORTED, 0, NOT_ANSWERED, KEEPS},
+    {PROTOCOL_WK2601, 7, 6, "always", ID_0, wk2601_opts, UNSUPPORTED, 0, NOT_ANSWERED, KEEPS},
+    {PROTOCOL_WK2401, 4, 4, "always", ID_0, nullptr, UNSUPPORTED, 0, NOT_ANSWERED, KEEPS},
+    {PROTOCOL_DSM2, 12, 7, "never", ID_FIXED, dsm_opts, "option 0 is 1", DSM, RESETS_CHIP, KEEPS},
+    {PROTOCOL_DSMX, 12, 7, "never", ID_FIXED, dsm_opts, "option 0 is 1", DSM, RESETS_CHIP, KEEPS},
+    {PROTOCOL_J6PRO, 12, 6, "never", ID_0, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_WFLY, 9, 9, "never", ID_FIXED, wfly_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_FLYSKY, 12, 8, "without fixed id", ID_OWN, flysky_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_AFHDS2A, 14, 8, "never", ID_FIXED, afhds2a_opts, "always", FRSKY, RESETS_CHIP, GROUND_LEVEL},
+    {PROTOCOL_HUBSAN4, 13, 13, "option 0 is 0", ID_0, hubsan4_opts, "option 2 is 0", DEVO, RESETS_CHIP, KEEPS},
+    {PROTOCOL_JOYSWAY, 4, 4, "always", ID_FIXED, joysway_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_BUGS3, 10, 10, "never", ID_0, bugs3_opts, "always", FRSKY, RESETS_CHIP, KEEPS},
+    {PROTOCOL_FRSKY, 8, 8, "never", ID_FIXED, frsky_opts, "option 0 is 0", FRSKY, RESETS_CHIP, FRSKY_TOTALS},
+    {PROTOCOL_FRSKYV8, 8, 8, "never", ID_FIXED, frskyv8_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_FRSKYX, 16, 8, "never", ID_FIXED, frskyx_opts, "always", FRSKY, RESETS_CHIP, FRSKY_TOTALS},
+    {PROTOCOL_SKYARTEC, 7, 7, "never", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_SFHSS, 8, 8, "always", ID_FIXED, SFHSS_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_CORONA, 8, 8, "never", ID_FIXED, corona_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_HITEC, 8, 8, "never", ID_FIXED, hitec_opts, "always", FRSKY, RESETS_CHIP, KEEPS},
+    {PROTOCOL_E010, 8, 8, "always", ID_FIXED, e010_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_V202, 12, 6, "never", ID_FIXED, v202_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_SLT, 13, 13, "always", ID_FIXED, slt_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_HISKY, 7, 6, "never", ID_FIXED, hisky_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_YD717, 9, 5, "always", ID_FIXED, yd717_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_SYMAX, 9, 6, "always", ID_FIXED, symax_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_CFLIE, 5, 5, "never", ID_FIXED, cflie_opts, "option 0 is not 0", DSM, STOPS_TIMER, KEEPS},
+    {PROTOCOL_H377, 6, 6, "never", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_HM830, 5, 5, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_KN, 11, 11, "never", ID_FIXED, KN_PROTOCOL_OPTIONS, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_ESKY150, 7, 4, "never", ID_FIXED, ESKY2_PROTOCOL_OPTIONS, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_ESKY, 6, 6, "never", ID_FIXED, nullptr, UNSUPPORTED, 0, NOT_ANSWERED, KEEPS},
+    {PROTOCOL_BLUEFLY, 6, 6, "never", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_CX10, 12, 5, "always", ID_FIXED, cx10_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_CG023, 9, 9, "always", ID_FIXED, cg023_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_HONTAI, 11, 11, "always", ID_FIXED, hontai_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_FY326, 11, 11, "always", ID_FIXED, fy326_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_BAYANG, 14, 14, "always", ID_FIXED, bay_opts, "option 0 is 1", DSM, RESETS_CHIP, KEEPS},
+    {PROTOCOL_H8_3D, 11, 11, "always", ID_FIXED, h8_3d_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_MJXQ, 12, 12, "always", ID_FIXED, mjxq_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_MT99XX, 9, 9, "always", ID_FIXED, mt99xx_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_ASSAN, 8, 8, "never", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_FQ777, 10, 10, "always", ID_FIXED, fq777_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_INAV, 16, 16, "always", ID_0, inav_opts, "option 0 is 0", DSM, RESETS_CHIP, KEEPS},
+    {PROTOCOL_Q303, 11, 11, "always", ID_FIXED, q303_opts, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_GW008, 6, 6, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_DM002, 10, 10, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_BUGS3MINI, 10, 10, "never", ID_FIXED, bugs3mini_opts, "always", FRSKY, RESETS_CHIP, KEEPS},
+    {PROTOCOL_E012, 10, 10, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_E015, 10, 10, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_NCC1701, 5, 5, "always", ID_FIXED, nullptr, "always", FRSKY, RESETS_CHIP, KEEPS},
+    {PROTOCOL_V911S, 5, 5, "never", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_GD00X, 5, 5, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_LOLI, 8, 8, "never", ID_FIXED, loli_opts, "always", FRSKY, RESETS_CHIP, KEEPS},
+    {PROTOCOL_E016H, 8, 8, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_V761, 5, 5, "always", ID_FIXED, nullptr, UNSUPPORTED, 0, RESETS_CHIP, KEEPS},
+    {PROTOCOL_PPM, 10, 6, "always", ID_0, ppm_opts, UNSUPPORTED, 0, NOT_ANSWERED, KEEPS},
+    {PROTOCOL_USBHID, 12, 6, "always", ID_0, nullptr, UNSUPPORTED, 0, NOT_ANSWERED, KEEPS},
+};
+// clang-format on
+static_assert(sizeof stated / sizeof stated[0] == PROTOCOL_COUNT - 1, "every protocol but None");
+
+int32_t ask(unsigned protocol, ProtoCmds cmd) { return static_cast<int32_t>(PROTOCOL_CmdsOf(protocol)(cmd)); }
+
+int timer_calls;
+uint16_t count_timer_call() {
+    timer_calls++;
+    return 1;
+}
+// The command's answer, and whether a protocol timer armed before it still runs after it.
+std::pair<int32_t, bool> stop_command(unsigned protocol, ProtoCmds cmd) {
+    CLOCK_StartTimer(0, count_timer_call);
+    const int32_t answer = ask(protocol, cmd);
+    const int before = timer_calls;
+    ALARMhandler();
+    return {answer, timer_calls > before};
+}
+
+TEST(ProtocolAnswers, EveryCommandFunctionAnswersAsItsProtocolIsStated) {
+    for (const Stated &s : stated) {
+        const std::string name = ProtocolNames[s.protocol];
+        model_on(s.protocol);
+        ASSERT_NE(PROTOCOL_CmdsOf(s.protocol), nullptr) << name;
+        Model.fixed_id = FIXED_ID;
+        EXPECT_EQ(ask(s.protocol, PROTO_CMD_NUM_CHANNELS), s.max_ch) << name;
+        EXPECT_EQ(ask(s.protocol, PROTO_CMD_DEFAULT_NUM_CHANNELS), s.default_ch) << name;
+        EXPECT_EQ(PROTOCOL_CmdsOf(s.protocol)(PROTO_CMD_GET_OPTIONS), reinterpret_cast<uintptr_t>(s.options)) << name;
+        EXPECT_EQ(ask(s.protocol, PROTO_CMD_TELEMETRY_TYPE), s.type) << name;
+        if (s.id != ID_OWN) {
+            EXPECT_EQ(ask(s.protocol, PROTO_CMD_CURRENT_ID), s.id == ID_FIXED ? FIXED_ID : 0) << name;
+        }
+        on_models_for(s.protocol, s.binds, [&](bool holds, const std::string &where) {
+            EXPECT_EQ(ask(s.protocol, PROTO_CMD_CHECK_AUTOBIND) != 0, holds) << where << ": binds on init";
+        });
+        const bool supported = strcmp(s.telemetry, UNSUPPORTED) != 0;
+        on_models_for(s.protocol, supported ? s.telemetry : "always", [&](bool holds, const std::string &where) {
+            EXPECT_EQ(ask(s.protocol, PROTO_CMD_TELEMETRY_STATE), supported ? holds : -1) << where << ": telemetry state";
+        });
+
+        if (s.id == ID_OWN) {  // derived at start, from the fixed id where the model has one
+            model_on(s.protocol);
+            Model.fixed_id = FIXED_ID;
+            PROTOCOL_Init(1);
+            EXPECT_EQ(ask(s.protocol, PROTO_CMD_CURRENT_ID), FIXED_ID) << name;
+        }
+
+        model_on(s.protocol);
+        Model.ground_level = 9;
+        Telemetry.value[TELEM_FRSKY_MIN_CELL] = 7;
+        EXPECT_EQ(ask(s.protocol, PROTO_CMD_RESET_TELEMETRY), 0) << name;
+        EXPECT_EQ(Model.ground_level, s.clearing == KEEPS ? 9 : 0) << name << ": ground level";
+        EXPECT_EQ(Telemetry.value[TELEM_FRSKY_MIN_CELL], s.clearing == FRSKY_TOTALS ? 500 : 7) << name << ": MinCell";
+
+        const bool resets = s.stopping == RESETS_CHIP;
+        EXPECT_EQ(stop_command(s.protocol, PROTO_CMD_DEINIT), std::pair(resets ? 1 : 0, s.stopping == NOT_ANSWERED)) << name;
+        EXPECT_EQ(stop_command(s.protocol, PROTO_CMD_RESET), std::pair(resets ? 1 : 0, !resets)) << name;
+        if (!resets || get_module(s.protocol) == NRF24L01) continue;  // the nRF24L01's reset cannot fail
+        HOST_SetChipMissing(get_module(s.protocol), 1);
+        EXPECT_EQ(stop_command(s.protocol, PROTO_CMD_DEINIT).first, -1) << name << " without its chip";
+        EXPECT_EQ(stop_command(s.protocol, PROTO_CMD_RESET).first, -1) << name << " without its chip";
+        HOST_SetChipMissing(get_module(s.protocol), 0);
     }
 }
 
